@@ -136,6 +136,13 @@ bool EditorCaptions::hasTranscripts() const {
     return captions && captions->transcripts.size() > 0;
 }
 
+bool EditorCaptions::transcriptsHoldNoWords() const {
+    const auto& captions = timeline_.driver().state().snapshot.captions;
+    if (!captions || captions->transcripts.empty()) return false;
+    return std::all_of(captions->transcripts.begin(), captions->transcripts.end(),
+                       [](const TimelineTranscript& transcript) { return transcript.words.empty(); });
+}
+
 CoordinatorValues::TranscriptView EditorCaptions::transcript(const std::set<std::string>& pending) const {
     if (!timeline_.recording()) return {};
     return transcriptView(timeline_.driver().state().snapshot, timeline_.currentPlan(), timeline_.recording()->duration,

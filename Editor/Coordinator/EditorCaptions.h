@@ -61,6 +61,8 @@ public:
 
     // Whether the timeline holds any transcript.
     bool hasTranscripts() const;
+    // Whether it holds transcripts and not one word in them: what was transcribed had no speech.
+    bool transcriptsHoldNoWords() const;
     // The transcript document with placeholders for the `pending` sources; empty without a recording.
     CoordinatorValues::TranscriptView transcript(const std::set<std::string>& pending) const;
     // The same built on the pool from the timeline as it is at the call: a long transcript played by many clips takes

@@ -191,6 +191,11 @@ void ProjectStore::create(const RecordingHandoffFields& recording, const std::st
     createDocument(document);
 }
 
+bool ProjectStore::hasProject(const std::string& id) const {
+    auto lock = lockFolder();
+    return readDocument(id).has_value();
+}
+
 std::optional<RecordingHandoffFields> ProjectStore::recording(const std::string& id) const {
     auto lock = lockFolder();
     auto document = readDocument(id);

@@ -115,6 +115,9 @@ public:
     void create(const RecordingHandoffFields& recording, const std::string& id, const std::string& title,
                 const std::string& createdAt, const std::string& updatedAt,
                 const std::optional<std::string>& interruptedCause) const;
+    // Whether the project has a readable document, which every change of it needs: false once it was deleted.
+    // Never throws.
+    bool hasProject(const std::string& id) const;
     // The take's files as the project keeps them; nothing when the document cannot be read or has no take.
     std::optional<RecordingHandoffFields> recording(const std::string& id) const;
 

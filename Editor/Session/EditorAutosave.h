@@ -11,6 +11,10 @@
 // The autosave does not keep the coordinator alive; once it is gone there is nothing to save. A write already
 // under way when the autosave is destroyed finishes with its own copy of the store.
 //
+// A project whose document is gone (deleted while its editor is open) is `projectDeleted`: found so by a write that
+// had nothing to write into, or by `checkProject`. From then on nothing is saved or tried, until a check finds the
+// document back; the state of then is saved into it.
+//
 // Main thread only.
 
 #include "Editor/Coordinator/EditorCoordinator.h"
@@ -34,7 +38,7 @@ class EditorAutosave : public QObject {
 
 public:
     struct Status {
-        enum class Kind { idle, saving, saved, failed };
+        enum class Kind { idle, saving, saved, failed, projectDeleted };
 
         Kind kind = Kind::idle;
         std::string failure; // for `failed`: the write error's text
@@ -43,6 +47,7 @@ public:
         static Status saving() { return {Kind::saving, {}}; }
         static Status saved() { return {Kind::saved, {}}; }
         static Status failed(std::string failure) { return {Kind::failed, std::move(failure)}; }
+        static Status projectDeleted() { return {Kind::projectDeleted, {}}; }
 
         bool operator==(const Status&) const = default;
     };
@@ -59,8 +64,10 @@ public:
     // Hands the current state to the debounced save; after every edit.
     void scheduleSave();
     // Saves the current state now, after any save under way, and waits. True when the newest state is then the
-    // one last written; false while it is unwritten (a failed write).
+    // one last written; false while it is unwritten (a failed write, a deleted project).
     QCoro::Task<bool> flush();
+    // Looks on the pool whether the project's document is still there, and follows what it finds (see above).
+    QCoro::Task<void> checkProject();
 
 signals:
     void statusChanged(const Editor::EditorAutosave::Status& status);
@@ -68,6 +75,10 @@ signals:
 private:
     std::optional<ProjectAutosaveSnapshot> currentSnapshot() const;
     void setStatus(Status status);
+    // Writes one snapshot; a document that is gone makes the project deleted before the failure goes on.
+    static QCoro::Task<void> write(QPointer<EditorAutosave> self, ProjectStore store, ProjectAutosaveSnapshot snapshot);
+    static QCoro::Task<void> check(QPointer<EditorAutosave> self);
+    void projectFound(bool there);
 
     Status status_;
     ProjectStore store_;

@@ -9,6 +9,7 @@
 #include "app/Common/ProjectLibraryToast.h"
 #include "app/Common/SettingsTab.h"
 
+#include <QCoroTask>
 #include <QRect>
 #include <QString>
 
@@ -48,6 +49,8 @@ struct LibraryHooks {
     std::function<void(const std::string& projectId)> presentProject;
     // A project was renamed to `title`: an editor open on it follows.
     std::function<void(const std::string& projectId, const std::string& title)> renamed;
+    // A project is about to be deleted: its editor closes; resumes once it has (at once without one).
+    std::function<QCoro::Task<void>(std::string projectId)> closeProject;
     // The rectangle of the library's record button, in the window content's top-left-origin coordinates.
     std::function<void(const QRect& button)> startRecording;
     std::function<void()> manageStorage;

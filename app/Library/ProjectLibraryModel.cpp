@@ -329,6 +329,9 @@ QCoro::Task<void> ProjectLibraryModel::deleteAfterAsking(std::string id) {
     auto asking = prompts.confirmDelete(item->title);
     const bool confirmed = co_await std::move(asking);
     if (!confirmed || !self) co_return;
+    auto closing = closeProject(id);
+    co_await std::move(closing);
+    if (!self) co_return;
     auto job = [store = store_, id, recording = item->recordingPath, folders = mediaFolders_()] {
         if (recording) LibraryMediaRemoval::discardTake(*recording, folders);
         store.deleteProject(id);

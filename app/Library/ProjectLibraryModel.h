@@ -16,10 +16,12 @@
 // pool. So the main thread's part of a reload or a batch is a swap, whatever the library's size; only the person's
 // own search, sort and dismissal of the notice sort and filter the formatted rows on it.
 //
-// Deleting asks first, then removes the take's media only where it lies inside the application's own media
-// folders (see LibraryMediaRemoval), then the project. Export asks for a destination and writes the bundle on the
-// pool; a failure is shown in a warning. The three questions are `prompts`, which tests answer themselves. Each is
-// awaited: the dialog shows while the application goes on, and the model acts on the answer only if it still exists.
+// Deleting asks first, then closes the project's editor and waits until it has closed (its last edits saved, its
+// voiceover take committed: nothing of it is written after the files go), then removes the take's media only where it
+// lies inside the application's own media folders (see LibraryMediaRemoval), then the project. Export asks for a
+// destination and writes the bundle on the pool; a failure is shown in a warning. The three questions are `prompts`,
+// which tests answer themselves. Each is awaited: the dialog shows while the application goes on, and the model acts on
+// the answer only if it still exists.
 //
 // Main thread only; nothing here blocks on the disk.
 
@@ -83,6 +85,8 @@ public:
     std::function<void(const std::string& id)> openProject = [](const std::string&) {};
     // Brings the project's editor forward when one is open; opens nothing.
     std::function<void(const std::string& id)> presentProject = [](const std::string&) {};
+    // Closes the project's editor, open or still opening, and resumes once it has closed; at once without one.
+    std::function<QCoro::Task<void>(std::string id)> closeProject = [](std::string) -> QCoro::Task<void> { co_return; };
     std::function<void(const QRectF& button)> startRecording = [](const QRectF&) {};
     std::function<void()> manageStorage = [] {};
     Prompts prompts = standardPrompts();

@@ -35,6 +35,7 @@ ProjectLibraryWindowController::ProjectLibraryWindowController(std::unique_ptr<P
     : QObject(parent), model_(std::move(model)), hooks_(std::move(hooks)), frame_(std::make_unique<Frame>()) {
     if (hooks_.openProject) model_->openProject = hooks_.openProject;
     if (hooks_.presentProject) model_->presentProject = hooks_.presentProject;
+    if (hooks_.closeProject) model_->closeProject = hooks_.closeProject;
     if (hooks_.startRecording)
         model_->startRecording = [start = hooks_.startRecording](const QRectF& button) {
             start(button.toAlignedRect());

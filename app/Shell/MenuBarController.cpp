@@ -271,6 +271,7 @@ void MenuBarController::presentLibrary() {
         hooks.renamed = [](const std::string& id, const std::string& title) {
             EditorWindows::shared().retitle(id, title);
         };
+        hooks.closeProject = [](std::string id) { return EditorWindows::shared().closeProject(std::move(id)); };
         hooks.startRecording = [self](const QRect& button) {
             if (self) self->showLibraryPicker(button);
         };

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -92,12 +93,33 @@ TEST_F(EditorAutosaveTest, flushDuringARunningSaveWaitsForItAndSavesTheNewestSta
     EXPECT_EQ(statuses, (std::vector{Status::saving(), Status::saved(), Status::saving(), Status::saved()}));
 }
 
-TEST_F(EditorAutosaveTest, aMissingDocumentFailsTheSaveAndTheFlush) {
+// A project without a document was deleted: the save that finds it so fails, and so does the flush.
+TEST_F(EditorAutosaveTest, aMissingDocumentFailsTheSaveAndTheFlushAsADeletedProject) {
     EditorAutosave elsewhere(store, Platform::newUuidString(), &coordinator, 800ms);
     split(0.5);
     EXPECT_FALSE(TestSupport::blockOn(elsewhere.flush()));
-    EXPECT_EQ(elsewhere.status().kind, Status::Kind::failed);
-    EXPECT_FALSE(elsewhere.status().failure.empty());
+    EXPECT_EQ(elsewhere.status(), Status::projectDeleted());
+}
+
+// The document goes while the project is open, and comes back: a check finds it gone, after which edits try no save;
+// a check that finds it back saves the state of then into it.
+TEST_F(EditorAutosaveTest, aDeletedProjectTriesNoSaveUntilACheckFindsItBack) {
+    autosave.markOpened();
+    const auto document = projects.path() / (projectId + ".json");
+    ASSERT_TRUE(std::filesystem::remove(document));
+    TestSupport::blockOn(autosave.checkProject());
+    EXPECT_EQ(autosave.status(), Status::projectDeleted());
+    split(0.5);
+    autosave.scheduleSave();
+    EXPECT_FALSE(TestSupport::blockOn(autosave.flush()));
+    EXPECT_EQ(statuses, std::vector{Status::projectDeleted()}) << "no save was tried";
+    EXPECT_FALSE(std::filesystem::exists(document));
+
+    store.create({CoordinatorTestMedia::recording().string(), std::nullopt, std::nullopt, std::nullopt, "a.b"},
+                 projectId, "a.b", "2025-01-31T09:05:00Z", "2025-01-31T09:05:00Z", std::nullopt);
+    TestSupport::blockOn(autosave.checkProject());
+    ASSERT_TRUE(TestSupport::pumpUntil([&] { return autosave.status() == Status::saved(); }, autosaveDeadlineMs));
+    expectStoredAsNow();
 }
 
 TEST_F(EditorAutosaveTest, withTheCoordinatorGoneThereIsNothingToSave) {

@@ -2,7 +2,8 @@
 // kept within 0 … 100, a plugged-in microphone restarting the input, the countdown cancelled by the record button,
 // Space or Escape, and the window's keys held back while a take counts in or records (Ctrl+Z must not undo an edit
 // under a take) — then Space stopping a take that records, which lands on the voice row, the focus staying on the
-// record button; and a take's captions.
+// record button; what the record button and the hint say Space does while a take counts in and while it records; and a
+// take's captions.
 
 #include "tests/PallimorApp/EditorViewModelSupport.h"
 
@@ -17,6 +18,7 @@
 #include <QCoreApplication>
 #include <QImage>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWidget>
@@ -171,21 +173,37 @@ TEST(EditorVoiceoverEnv, ThePanelsVolumeStepsByKeysWithARingAndEscapeOrCtrlWClos
     }
 }
 
+// The voiceover panel opened over an editor window on the fixture, as a person finds it.
+struct OpenedPanel {
+    EditorViewModelTest::OpenedFixture fixture;
+    EditorViewModel& model = *fixture.model;
+    App::EditorWindowController controller{std::move(fixture.model), "Pallimor \u2014 take", [] {}};
+    QWidget* panel = nullptr;
+    QWidget* record = nullptr;
+
+    VoiceoverTakeRun& take() { return controller.voiceover()->session().takeRun(); }
+    bool hasInput() { return controller.voiceover()->session().micChain().hasInput(); }
+    // Opens it: true once it shows with its input running and the focus on its record button.
+    bool open() {
+        controller.showVoiceover();
+        panel = controller.voiceover()->panel();
+        if (!QTest::qWaitForWindowExposed(panel) || !pumpUntil([&] { return hasInput(); }, modelDeadlineMs))
+            return false;
+        record = panel->findChild<QWidget*>("voiceoverRecord");
+        return record && panel->focusWidget() == record;
+    }
+};
+
 // Space on the record button counts a take in and records it, and Space stops it: the focus stays on the button while
 // the take is saved and after, so Space then counts the next take in.
 TEST(EditorVoiceoverEnv, StoppingATakeLeavesTheFocusOnTheRecordButton) {
     using Kind = App::VoiceoverPhase::Kind;
-    EditorViewModelTest::OpenedFixture fixture;
-    EditorViewModel& model = *fixture.model;
-    App::EditorWindowController controller(std::move(fixture.model), "Pallimor \u2014 take", [] {});
-    controller.showVoiceover();
-    QWidget* panel = controller.voiceover()->panel();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(panel));
-    VoiceoverTakeRun& take = controller.voiceover()->session().takeRun();
-    ASSERT_TRUE(pumpUntil([&] { return controller.voiceover()->session().micChain().hasInput(); }, modelDeadlineMs));
-    QWidget* record = panel->findChild<QWidget*>("voiceoverRecord");
-    ASSERT_TRUE(record);
-    ASSERT_EQ(panel->focusWidget(), record) << "the panel opens on its record button";
+    OpenedPanel opened;
+    ASSERT_TRUE(opened.open()) << "the panel opens on its record button";
+    EditorViewModel& model = opened.model;
+    QWidget* panel = opened.panel;
+    QWidget* record = opened.record;
+    VoiceoverTakeRun& take = opened.take();
     auto space = [&panel] { QTest::keyClick(panel->focusWidget(), Qt::Key_Space); };
     auto focusedName = [&panel] {
         return panel->focusWidget() ? panel->focusWidget()->objectName().toStdString() : std::string("nothing");
@@ -205,11 +223,57 @@ TEST(EditorVoiceoverEnv, StoppingATakeLeavesTheFocusOnTheRecordButton) {
         modelDeadlineMs));
     EXPECT_FALSE(leftDuringSave) << "the focus left the button while the take was saved";
     EXPECT_EQ(focusedName(), "voiceoverRecord");
-    ASSERT_TRUE(pumpUntil([&] { return controller.voiceover()->session().micChain().hasInput(); }, modelDeadlineMs));
+    ASSERT_TRUE(pumpUntil([&] { return opened.hasInput(); }, modelDeadlineMs));
     space();
     EXPECT_EQ(take.phase().kind, Kind::countdown) << "Space counts the next take in";
     space();
     EXPECT_EQ(take.phase().kind, Kind::idle) << "and Space again cancels the count";
+}
+
+// The record button and the panel's hint say what Space does at that moment: while the take counts in, Space cancels
+// it and nothing is recorded; once it records, Space stops it and the take is kept.
+TEST(EditorVoiceoverEnv, TheRecordButtonAndTheHintSayWhatSpaceDoesNow) {
+    using Kind = App::VoiceoverPhase::Kind;
+    OpenedPanel opened;
+    ASSERT_TRUE(opened.open());
+    EditorViewModel& model = opened.model;
+    QWidget* panel = opened.panel;
+    QWidget* record = opened.record;
+    VoiceoverTakeRun& take = opened.take();
+    auto* hint = panel->findChild<QLabel*>("voiceoverFootnote");
+    ASSERT_TRUE(hint);
+    const struct {
+        Kind phase;
+        const char* button;
+        const char* hint;
+        const char* afterSpace;
+        bool kept;
+    } phases[] = {
+        {Kind::countdown, "Cancel the take", "Space or Esc cancels the take.", "Not started", false},
+        {Kind::recording, "Stop and keep the take", "Space or Esc stops. The take is kept.", "Saved as ", true},
+    };
+    for (const auto& each : phases) {
+        SCOPED_TRACE(each.button);
+        QTest::keyClick(panel->focusWidget(), Qt::Key_Space);
+        ASSERT_TRUE(pumpUntil([&] { return take.phase().kind == each.phase; }, modelDeadlineMs));
+        if (each.kept) {
+            ASSERT_TRUE(
+                pumpUntil([&] { return model.liveTake() && model.liveTake()->duration > 0.5; }, modelDeadlineMs));
+        }
+        EXPECT_EQ(record->accessibleName().toStdString(), each.button);
+        EXPECT_EQ(record->toolTip().toStdString(), each.button);
+        EXPECT_EQ(hint->text().toStdString(), each.hint);
+        QTest::keyClick(panel->focusWidget(), Qt::Key_Space);
+        ASSERT_TRUE(pumpUntil([&] { return take.phase().kind == Kind::idle; }, modelDeadlineMs));
+        EXPECT_TRUE(take.status().starts_with(each.afterSpace)) << take.status();
+        if (each.kept) {
+            EXPECT_TRUE(pumpUntil([&] { return model.showsVoiceRow(); }, modelDeadlineMs)) << "the take was kept";
+        } else {
+            EXPECT_FALSE(model.showsVoiceRow()) << "nothing was recorded";
+        }
+        EXPECT_EQ(record->accessibleName().toStdString(), "Record a voiceover from the playhead");
+        ASSERT_TRUE(pumpUntil([&] { return opened.hasInput(); }, modelDeadlineMs));
+    }
 }
 
 // With captions on, a take recorded by keys and its panel closed: its captions are made without another edit, and an

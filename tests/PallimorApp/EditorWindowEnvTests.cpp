@@ -2,7 +2,9 @@
 #include "app/Common/FocusOrder.h"
 #include "app/Common/RevealFile.h"
 #include "app/Editor/Canvas/EditorPlayerView.h"
+#include "app/Editor/Captions/TranscriptItemView.h"
 #include "app/Editor/Common/EditorLabels.h"
+#include "app/Editor/Common/HoverHint.h"
 #include "app/Editor/Export/EditorExportBindings.h"
 #include "app/Editor/Export/EditorExportPanel.h"
 #include "app/Editor/Media/EditorMediaActions.h"
@@ -20,6 +22,7 @@
 #include "app/Editor/Window/EditorWindowController.h"
 #include "app/Editor/Window/EditorWindows.h"
 
+#include "Editor/Captions/TranscriptCache.h"
 #include "Editor/Coordinator/EditorLook.h"
 #include "Platform/foundation/TextFormat.h"
 #include "app/Library/ProjectLibraryWindowController.h"
@@ -534,6 +537,141 @@ TEST_F(EditorWindowEnv, ARenameInTheLibraryReachesTheOpenEditor) {
     EXPECT_EQ(window->window()->accessibleName().toStdString(), "Pallimor \u2014 Quarterly demo");
     EXPECT_EQ(window->viewModel().exportModel().sourceName(), "Quarterly demo");
     close(window);
+}
+
+// The project's document is removed outside the program while its editor is open. The editor notices when the person
+// comes back to its window, or when the edit they make next is saved: its header then says the project was deleted,
+// in place of "Saved" and with no "Couldn't save edits" beside it, and nothing is written for the project again.
+TEST_F(EditorWindowEnv, AnEditorWhoseProjectWasDeletedSaysSoAndSavesNothing) {
+    const fs::path document = temp / "projects" / (projectId + ".json");
+    std::string kept;
+    {
+        std::ifstream in(document, std::ios::binary);
+        kept.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    ASSERT_FALSE(kept.empty());
+    const struct {
+        const char* way;
+        bool edits;
+    } ways[] = {{"coming back to the window", false}, {"the next edit's save", true}};
+    for (const auto& each : ways) {
+        SCOPED_TRACE(each.way);
+        std::ofstream(document, std::ios::binary) << kept;
+        EditorWindowController* window = open();
+        ASSERT_TRUE(window);
+        QWidget* top = window->window();
+        ASSERT_TRUE(activate(*top));
+        auto* status = top->findChild<App::SymbolTextLabel*>("editorStatus");
+        auto* failure = top->findChild<QWidget*>("autosaveFailure");
+        ASSERT_TRUE(status && failure);
+        ASSERT_EQ(status->text(), "Saved");
+
+        ASSERT_TRUE(fs::remove(document));
+        if (each.edits) {
+            QTest::keyClick(top, Qt::Key_S); // the speed of the clip at the playhead
+        } else {
+            QWidget elsewhere;
+            elsewhere.show();
+            ASSERT_TRUE(activate(elsewhere));
+            ASSERT_TRUE(activate(*top));
+        }
+        EXPECT_TRUE(waitFor([&] { return status->text() == "Project deleted"; }, 30'000))
+            << status->text().toStdString();
+        EXPECT_EQ(status->accessibleName(), "Project deleted");
+        auto* hint = status->findChild<App::HoverHint*>();
+        ASSERT_TRUE(hint);
+        EXPECT_EQ(hint->text(), "This project was deleted, so edits made here are no longer saved.");
+        EXPECT_FALSE(failure->isVisible()) << "one message says why nothing is saved";
+
+        QTest::keyClick(top, Qt::Key_S);
+        close(window);
+        EXPECT_FALSE(fs::exists(document)) << "the closing editor wrote its edits into a document of its own making";
+    }
+}
+
+// What the window's transcript panel shows as words, placeholders and notes.
+std::vector<std::string> transcriptTexts(const QWidget& window) {
+    std::vector<std::string> texts;
+    auto* transcript = window.findChild<QWidget*>("transcript");
+    if (!transcript) return texts;
+    for (QWidget* shown : transcript->findChildren<QWidget*>()) {
+        if (!shown->isVisible()) continue;
+        if (auto* label = qobject_cast<QLabel*>(shown))
+            texts.push_back(label->text().toStdString());
+        else if (dynamic_cast<App::TranscriptItemView*>(shown))
+            texts.push_back(shown->accessibleName().toStdString());
+    }
+    return texts;
+}
+
+// The transcript panel opened by its switch says what became of the sound: while it is transcribed the panel says so,
+// and once every transcript is made it shows their words, or says that no speech was heard when they hold none.
+TEST_F(EditorWindowEnv, TheTranscriptPanelSaysWhileItTranscribesAndWhenNoSpeechWasHeard) {
+    const fs::path document = temp / "projects" / (projectId + ".json");
+    std::string kept;
+    {
+        std::ifstream in(document, std::ios::binary);
+        kept.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    using Words = std::vector<Editor::TimelineCaptionWord>;
+    const struct {
+        const char* sound;
+        std::optional<Words> keptWords; // the transcripts kept beside the recording; none: transcribed anew
+        const char* shown;              // once every transcript is made
+    } rounds[] = {
+        {"transcribed anew", std::nullopt, nullptr},
+        {"kept without a word", Words{}, "No speech was heard."},
+        {"kept with a word", Words{{0.1, 0.5, "hello"}}, "hello"},
+    };
+    for (const auto& round : rounds) {
+        SCOPED_TRACE(round.sound);
+        std::ofstream(document, std::ios::binary) << kept; // without the transcripts the last round saved
+        EditorWindowController* window = open();
+        ASSERT_TRUE(window);
+        App::EditorViewModel& model = window->viewModel();
+        for (const auto& target : TestSupport::blockOn(model.coordinatorOutsideWindow()->captions().captionTargets())) {
+            fs::remove(target.cache);
+            if (round.keptWords)
+                Editor::TranscriptCache::write(target, {target.source, target.track, "en-US", *round.keptWords});
+        }
+        QWidget* top = window->window();
+        auto says = [&](const std::string& text) {
+            const auto texts = transcriptTexts(*top);
+            return std::find(texts.begin(), texts.end(), text) != texts.end();
+        };
+        QTest::mouseClick(top->findChild<QWidget*>("text.quote"), Qt::LeftButton);
+        bool saidTranscribing = false;
+        auto made = [&] {
+            saidTranscribing = saidTranscribing || says("Transcribing\u2026");
+            const auto& jobs = model.captionJobs();
+            return jobs.status().kind == Editor::CaptionJobs::Status::Kind::ready && jobs.pendingSources().empty() &&
+                   !says("Transcribing\u2026") && (!round.shown || says(round.shown));
+        };
+        EXPECT_TRUE(waitFor(made, 120'000)) << testing::PrintToString(transcriptTexts(*top));
+        if (!round.keptWords) {
+            EXPECT_TRUE(saidTranscribing) << "while the sound was transcribed";
+        }
+        EXPECT_FALSE(says("No words to show yet."));
+        if (round.keptWords && !round.keptWords->empty()) {
+            EXPECT_FALSE(says("No speech was heard."));
+        }
+        close(window);
+    }
+}
+
+// The library deletes a project whose editor is still opening: the window never shows, and the library goes on once
+// it is gone.
+TEST_F(EditorWindowEnv, AProjectDeletedWhileItsEditorOpensGetsNoWindow) {
+    QSignalSpy opened(&windows, &EditorWindows::windowOpened);
+    QSignalSpy closed(&windows, &EditorWindows::windowClosed);
+    windows.open(fixture, "Pallimor \u2014 take", options);
+    auto closing = windows.closeProject(projectId);
+    ASSERT_TRUE(waitFor([&] { return closing.isReady(); }, 90'000));
+    EXPECT_EQ(closed.count(), 1);
+    EXPECT_EQ(opened.count(), 0);
+    EXPECT_TRUE(windows.windows().empty());
+    auto none = windows.closeProject(projectId);
+    EXPECT_TRUE(none.isReady()) << "a project without a window closes nothing";
 }
 
 // Ctrl+Z keeps the timeline's zoom and scroll as the person set them, and the playhead in view. Undoing a long voice

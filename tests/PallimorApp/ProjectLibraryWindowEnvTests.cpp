@@ -1,6 +1,9 @@
 #include "PallimorCloud/Service/PallimorConfig.h"
 #include "Platform/foundation/TextFormat.h"
 #include "app/Common/UserDefaults.h"
+#include "app/Editor/Window/EditorFixture.h"
+#include "app/Editor/Window/EditorWindowController.h"
+#include "app/Editor/Window/EditorWindows.h"
 #include "app/Library/LibraryButton.h"
 #include "app/Library/PallimorDocument.h"
 #include "app/Library/ProjectLibraryList.h"
@@ -91,6 +94,21 @@ protected:
         auto path = temp / "Handed over.pallimor";
         PallimorDocument::exportProject(other, id, path);
         return path;
+    }
+
+    // The bundle imported as the only project, and listed: its id, its media and its row (none, the failure reported,
+    // when it is not so).
+    struct Listed {
+        std::string id;
+        fs::path media;
+        ProjectLibraryRowView* row = nullptr;
+    };
+    Listed importAndList() {
+        TestSupport::blockOn(controller->openDocuments({bundle()}));
+        const auto projects = Editor::ProjectStore(PallimorCloud::PallimorConfig::projectsDirectory()).projects();
+        EXPECT_EQ(projects.size(), 1u);
+        if (projects.size() != 1) return {};
+        return {projects[0].id, fs::path(*projects[0].recordingPath), waitForRow(projects[0].id)};
     }
 
     ProjectLibraryWindowController& library() {
@@ -190,16 +208,43 @@ TEST_F(ProjectLibraryWindowEnv, ImportRenameExportAndDeleteThroughTheWindow) {
     EXPECT_TRUE(fs::exists(written / "screen.mp4")) << "the exported bundle is the user's own";
 }
 
+// Deleting a project whose editor is open closes that editor, as the confirmation said all its edits would go: the
+// window closes first (its close sequence saves and commits what it holds), and only then do the project and its
+// media go, so the editor writes nothing after them and is never left showing a project that is not there.
+TEST_F(ProjectLibraryWindowEnv, DeletingAProjectClosesItsOpenEditorFirst) {
+    const auto [id, media, row] = importAndList();
+    ASSERT_NE(row, nullptr);
+    Editor::ProjectStore store(PallimorCloud::PallimorConfig::projectsDirectory());
+    EditorWindows& editors = EditorWindows::shared();
+    QSignalSpy opened(&editors, &EditorWindows::windowOpened);
+    EditorWindows::Options options;
+    options.projectsDirectory = PallimorCloud::PallimorConfig::projectsDirectory();
+    editors.open(EditorFixture::forProject(*store.recording(id), id), "Pallimor \u2014 Handed over", options);
+    ASSERT_TRUE(TestSupport::reachesCount(opened, 1, 90'000));
+    QPointer<QWidget> editor = editors.window(id)->window();
+    ASSERT_TRUE(editor->isVisible());
+
+    QSignalSpy closed(&editors, &EditorWindows::windowClosed);
+    bool closedBeforeTheFilesWent = false;
+    QObject::connect(&library().model(), &ProjectLibraryModel::deleted, &library().model(),
+                     [&] { closedBeforeTheFilesWent = closed.count() == 1; });
+    QSignalSpy deleted(&library().model(), &ProjectLibraryModel::deleted);
+    confirmNextAlert();
+    QTest::mouseClick(row->findChild<LibraryButton*>("deleteButton"), Qt::LeftButton);
+    ASSERT_TRUE(TestSupport::reachesCount(deleted, 1, 60'000));
+    EXPECT_TRUE(closedBeforeTheFilesWent);
+    EXPECT_EQ(editors.window(id), nullptr);
+    EXPECT_TRUE(editor.isNull() || !editor->isVisible()) << "the editor of the deleted project still shows";
+    EXPECT_FALSE(store.hasProject(id));
+    EXPECT_FALSE(fs::exists(media));
+}
+
 // A key pressed out of habit on the delete confirmation keeps the project: Enter, like Escape, answers Cancel. The
 // confirmation is modal to the library window only, and the project, its row and its media stay.
 TEST_F(ProjectLibraryWindowEnv, EnterOrEscapeOnTheDeleteConfirmationKeepsTheProject) {
-    TestSupport::blockOn(controller->openDocuments({bundle()}));
-    Editor::ProjectStore store(PallimorCloud::PallimorConfig::projectsDirectory());
-    ASSERT_EQ(store.projects().size(), 1u);
-    const std::string id = store.projects()[0].id;
-    const auto media = fs::path(*store.projects()[0].recordingPath);
-    auto* row = waitForRow(id);
+    const auto [id, media, row] = importAndList();
     ASSERT_NE(row, nullptr);
+    Editor::ProjectStore store(PallimorCloud::PallimorConfig::projectsDirectory());
     QSignalSpy deleted(&library().model(), &ProjectLibraryModel::deleted);
     for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
         SCOPED_TRACE(QKeySequence(key).toString().toStdString());
@@ -227,12 +272,9 @@ TEST_F(ProjectLibraryWindowEnv, EnterOrEscapeOnTheDeleteConfirmationKeepsTheProj
 // The library goes while its delete confirmation is open (the application quits underneath it): the confirmation
 // goes with its window, unanswered, and nothing is deleted.
 TEST_F(ProjectLibraryWindowEnv, TheDeleteConfirmationGoesWithItsWindowUnanswered) {
-    TestSupport::blockOn(controller->openDocuments({bundle()}));
-    Editor::ProjectStore store(PallimorCloud::PallimorConfig::projectsDirectory());
-    ASSERT_EQ(store.projects().size(), 1u);
-    const auto media = fs::path(*store.projects()[0].recordingPath);
-    auto* row = waitForRow(store.projects()[0].id);
+    const auto [id, media, row] = importAndList();
     ASSERT_NE(row, nullptr);
+    Editor::ProjectStore store(PallimorCloud::PallimorConfig::projectsDirectory());
     QPointer<QMessageBox> asked;
     onNextAlert([&](QMessageBox& alert) {
         asked = &alert;

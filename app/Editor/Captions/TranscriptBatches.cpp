@@ -38,14 +38,15 @@ void TranscriptBatches::clear() {
     at_.reset();
 }
 
-void TranscriptBatches::start() {
+void TranscriptBatches::start(const QString& whenEmpty) {
     clear();
     ++run_;
     at_ = Position{};
     auto* views = static_cast<QVBoxLayout*>(transcriptView_.layout());
     if (paragraphs_.empty()) {
-        views->addWidget(PopoverStyle::label(QStringLiteral("No words to show yet."), EditorType::field(),
-                                             palette_.text3, &transcriptView_));
+        auto* empty = PopoverStyle::label(whenEmpty, EditorType::field(), palette_.text3, &transcriptView_);
+        empty->setObjectName(QStringLiteral("transcriptEmpty"));
+        views->addWidget(empty);
     }
     views->addStretch(1);
     for (auto* shown : transcriptView_.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) shown->show();

@@ -12,6 +12,7 @@
 #include "app/Editor/Captions/TranscriptPanelState.h"
 
 #include <QObject>
+#include <QString>
 
 #include <cstddef>
 #include <functional>
@@ -42,8 +43,9 @@ public:
 
     // Drops every widget made (and the batches still to come).
     void clear();
-    // Drops what was made and makes the first batch of the paragraphs as they are now.
-    void start();
+    // Drops what was made and makes the first batch of the paragraphs as they are now; without any, shows
+    // `whenEmpty` in their place.
+    void start(const QString& whenEmpty);
     // Whether item widgets are still to be made in later turns of the event loop.
     bool isBuilding() const { return at_.has_value(); }
 

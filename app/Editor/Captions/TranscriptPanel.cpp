@@ -164,7 +164,7 @@ void TranscriptPanel::rebuild() {
         qCWarning(appEditorLog, "the transcript has %zu items: the panel shows the first %zu, the rest left out",
                   builtItems + leftOut, builtItems);
     itemsLeftOut_ = leftOut;
-    batches_->start();
+    batches_->start(state_.emptyText());
 }
 
 bool TranscriptPanel::isBuilding() const { return batches_->isBuilding(); }

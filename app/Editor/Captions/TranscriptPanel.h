@@ -3,7 +3,8 @@
 // The transcript panel: what was said in the edited video, as paragraphs of words and pauses that wrap like
 // text, with the runs the edits removed shown where they were (a click puts them back). A click on a word or
 // pause selects it and moves the playhead there, a shift-click extends the selection, a drag selects from one
-// item to another; a double-click fixes a word's text in place (Return keeps the draft, Escape drops it).
+// item to another; a double-click fixes a word's text in place (Return keeps the draft, Escape drops it). With nothing
+// to show it says why: the sound is being transcribed, or it was and no speech was heard.
 //
 // Every word and pause reports its frame in the panel's "transcript" space (the transcript view that holds all
 // paragraphs); the panel hit-tests a point against those frames, so a press between words or beyond a line's end

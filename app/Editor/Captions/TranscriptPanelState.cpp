@@ -70,12 +70,22 @@ TranscriptPanelState TranscriptPanelState::make(const EditorTranscriptModel& mod
         }
         state.paragraphs.push_back(std::move(shown));
     }
+    const auto hearing = model.hearing();
+    state.transcribing = state.transcribing || hearing == EditorTranscriptModel::Hearing::transcribing;
+    state.noSpeech = hearing == EditorTranscriptModel::Hearing::noSpeech;
     state.selection = model.selection();
     for (const auto& name : model.muted()) state.muted.push_back(QString::fromStdString(name));
     return state;
 }
 
+QString TranscriptPanelState::emptyText() const {
+    if (transcribing) return QStringLiteral("Transcribing\u2026");
+    if (noSpeech) return QStringLiteral("No speech was heard.");
+    return QStringLiteral("No words to show yet.");
+}
+
 bool TranscriptPanelState::sameShape(const TranscriptPanelState& other) const {
+    if (paragraphs.empty() && other.paragraphs.empty()) return emptyText() == other.emptyText();
     return sameTranscriptShape(*this, other);
 }
 

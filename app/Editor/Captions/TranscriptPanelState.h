@@ -39,16 +39,21 @@ struct TranscriptPanelState {
     std::vector<Editor::TranscriptItem> items;
     std::optional<std::pair<int, int>> selection;
     std::vector<QString> muted;
-    // Whether any source is still being transcribed.
+    // Whether any source is still being transcribed (or about to be).
     bool transcribing = false;
+    // Whether every transcription has ended and not one word was heard.
+    bool noSpeech = false;
     // The transcript's items past those held here, which the panel does not show.
     std::size_t itemsLeftOut = 0;
 
     // The model's transcript as far as the panel shows it: its first `builtItems` items, with the
     // paragraphs holding them.
     static TranscriptPanelState make(const EditorTranscriptModel& model);
+    // What the panel says while it has no paragraph to show.
+    QString emptyText() const;
     // Whether both show the same paragraphs (by id, each with or without a label) holding the same items (by id):
-    // then only texts and the selection differ, which the panel changes in place.
+    // then only texts and the selection differ, which the panel changes in place. Without paragraphs, whether both
+    // say the same in their place.
     bool sameShape(const TranscriptPanelState& other) const;
     // The label of the clip a paragraph starting at `time` opens: the last clip starting no later than 0.01 s
     // after it; empty when there is none.

@@ -19,6 +19,8 @@ void EditorNoticesModel::setAutosaveFailure(std::optional<std::string> failure) 
     assign(autosaveFailure_, std::move(failure));
 }
 
+void EditorNoticesModel::setProjectDeleted(bool deleted) { assign(projectDeleted_, deleted); }
+
 void EditorNoticesModel::setMicBannerDismissed(bool dismissed) { assign(micBannerDismissed_, dismissed); }
 
 void EditorNoticesModel::setAddingClip(std::optional<std::string> name) {

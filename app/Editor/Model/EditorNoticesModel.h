@@ -4,8 +4,9 @@
 // pickers that start imports.
 //
 // - Notices: the "That couldn't be added" alert (a refused drop, a failed import or music fit), the "Voiceover" alert
-//   of takes recovered as the project opened, the autosave's last failure (the header's warning) and the
-//   silent-microphone banner until it is dismissed.
+//   of takes recovered as the project opened, the autosave's last failure (the header's warning), the project's
+//   deletion while the window is open (the header says so in place of its saved label) and the silent-microphone
+//   banner until it is dismissed.
 // - Imports: the clip import and the audio import (voice or music) under way, each known by its name, which the
 //   timeline shows in its placeholder; an audio import also by the row it goes to, which shows while it copies.
 //   Starting an import clears the last import's error. Once the window closes the imports are cancelled: one that
@@ -47,6 +48,9 @@ public:
     // The autosave's last failure; none once a save succeeded.
     const std::optional<std::string>& autosaveFailure() const { return autosaveFailure_; }
     void setAutosaveFailure(std::optional<std::string> failure);
+    // The project's document is gone: nothing done here is saved any longer.
+    bool projectDeleted() const { return projectDeleted_; }
+    void setProjectDeleted(bool deleted);
     // A silent microphone, and the banner not dismissed.
     bool showsMicBanner() const { return micAudioStatus_ == MicAudioStatus::silent && !micBannerDismissed_; }
     bool micBannerDismissed() const { return micBannerDismissed_; }
@@ -83,6 +87,7 @@ private:
     std::optional<std::string> addClipError_;
     std::optional<std::string> editorNotice_;
     std::optional<std::string> autosaveFailure_;
+    bool projectDeleted_ = false;
     bool micBannerDismissed_ = false;
     std::optional<std::string> addingClipName_;
     std::optional<std::string> addingAudioName_;

@@ -72,7 +72,28 @@ EditorTranscriptModel::Prepared EditorTranscriptModel::prepare(Editor::EditorCoo
 
 EditorTranscriptModel::EditorTranscriptModel(Editor::EditorCoordinator* coordinator, Editor::CaptionJobs& captionJobs,
                                              std::string sourceName, QObject* parent)
-    : QObject(parent), coordinator_(coordinator), captionJobs_(captionJobs), sourceName_(std::move(sourceName)) {}
+    : QObject(parent), coordinator_(coordinator), captionJobs_(captionJobs), sourceName_(std::move(sourceName)) {
+    hearing_ = hearing();
+    connect(&captionJobs_, &Editor::CaptionJobs::statusChanged, this, &EditorTranscriptModel::followHearing);
+    connect(&captionJobs_, &Editor::CaptionJobs::pendingSourcesChanged, this, &EditorTranscriptModel::followHearing);
+}
+
+EditorTranscriptModel::Hearing EditorTranscriptModel::hearing() const {
+    using Kind = Editor::CaptionJobs::Status::Kind;
+    const Kind kind = captionJobs_.status().kind;
+    if (kind == Kind::checking || kind == Kind::transcribing || !captionJobs_.pendingSources().empty())
+        return Hearing::transcribing;
+    if (kind == Kind::ready && coordinator_ && coordinator_->captions().transcriptsHoldNoWords())
+        return Hearing::noSpeech;
+    return Hearing::other;
+}
+
+void EditorTranscriptModel::followHearing() {
+    const Hearing now = hearing();
+    if (now == hearing_) return;
+    hearing_ = now;
+    emit changed();
+}
 
 void EditorTranscriptModel::setSourceName(std::string name) {
     sourceName_ = std::move(name);

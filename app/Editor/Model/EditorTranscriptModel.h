@@ -37,6 +37,10 @@ class EditorTranscriptModel : public QObject {
     Q_OBJECT
 
 public:
+    // What the caption queue tells of the transcript besides its paragraphs: a transcription under way (or about to
+    // be), every transcription ended without one word heard, or neither.
+    enum class Hearing { other, transcribing, noSpeech };
+
     // `coordinator` (none for a window that could not open its recording) and `captionJobs` outlive the model.
     EditorTranscriptModel(Editor::EditorCoordinator* coordinator, Editor::CaptionJobs& captionJobs,
                           std::string sourceName, QObject* parent = nullptr);
@@ -46,6 +50,8 @@ public:
     const std::vector<std::string>& muted() const { return muted_; }
     const std::vector<Editor::TranscriptItem>& items() const { return items_; }
     const std::optional<std::pair<int, int>>& selection() const { return selection_; }
+    // As the queue and the timeline stand now; `changed` announces each change.
+    Hearing hearing() const;
     std::optional<int> anchor() const { return anchor_; }
     const Editor::EditorCoordinator* coordinator() const { return coordinator_; }
     // The recording's name, for the paragraphs of its clips.
@@ -106,6 +112,8 @@ private:
     static Prepared prepare(Editor::EditorCoordinator::TranscriptView view, const Ends& ends);
     // Takes a built transcript: the selection and the anchor follow their items by id.
     void take(Prepared prepared);
+    // Announces a change of `hearing`, and nothing else: the queue reports its progress many times a second.
+    void followHearing();
 
     Editor::EditorCoordinator* coordinator_;
     Editor::CaptionJobs& captionJobs_;
@@ -119,6 +127,7 @@ private:
     std::vector<Editor::TranscriptItem> items_;
     std::optional<std::pair<int, int>> selection_; // first and last selected item
     std::optional<int> anchor_;
+    Hearing hearing_ = Hearing::other; // as last announced
 };
 
 } // namespace App

@@ -192,8 +192,11 @@ void EditorViewModel::attachAutosave(Editor::EditorAutosave* autosave) {
     if (!autosave) return;
     auto apply = [this](const Editor::EditorAutosave::Status& status) {
         using Kind = Editor::EditorAutosave::Status::Kind;
-        if (status.kind == Kind::saved) notices_->setAutosaveFailure(std::nullopt);
+        // A deleted project has nothing to save into: that it was deleted says why, in place of a failure.
+        if (status.kind == Kind::saved || status.kind == Kind::projectDeleted)
+            notices_->setAutosaveFailure(std::nullopt);
         if (status.kind == Kind::failed) notices_->setAutosaveFailure(status.failure);
+        notices_->setProjectDeleted(status.kind == Kind::projectDeleted);
     };
     connect(autosave, &Editor::EditorAutosave::statusChanged, this, apply);
     apply(autosave->status());

@@ -186,6 +186,7 @@ void VoiceoverPanelView::build() {
     error_->setObjectName("voiceoverError");
     warning_->setObjectName("voiceoverWarning");
     footnote_ = panelLabel(PMFont::make(10), palette_.text3, this, true);
+    footnote_->setObjectName("voiceoverFootnote");
     for (QLabel* line : {note_, error_, warning_, footnote_}) column->addWidget(line);
 }
 
@@ -300,7 +301,11 @@ void VoiceoverPanelView::refresh() {
     // Left enabled while the take is saved, which takes no press: a disabled button would hand the keyboard's focus
     // on to the next control, and Space, which stopped this take, would not start the next one from the button.
     record_->setEnabled(!s.micError);
-    const QString tip = idle ? "Record a voiceover from the playhead" : "Stop and keep the take";
+    // While it counts in, the button and the keys cancel the take: nothing has been recorded to keep.
+    const bool counting = s.phase.kind == PhaseKind::countdown;
+    const QString tip = idle       ? "Record a voiceover from the playhead"
+                        : counting ? "Cancel the take"
+                                   : "Stop and keep the take";
     record_->setToolTip(tip);
     record_->setAccessibleName(tip);
 
@@ -331,8 +336,9 @@ void VoiceoverPanelView::refresh() {
     line(note_, s.micNote);
     line(error_, s.micError);
     line(warning_, s.warning);
-    footnote_->setText(idle ? "Records from the playhead. The video plays while you speak."
-                            : "Space or Esc stops. The take is kept.");
+    footnote_->setText(idle       ? "Records from the playhead. The video plays while you speak."
+                       : counting ? "Space or Esc cancels the take."
+                                  : "Space or Esc stops. The take is kept.");
 }
 
 void VoiceoverPanelView::paintEvent(QPaintEvent*) {

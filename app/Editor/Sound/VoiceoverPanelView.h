@@ -3,7 +3,7 @@
 // The content of the floating "Voiceover" panel: the microphone in use, a menu of the microphones offered while
 // there are two or more (DevicePicker), the round record button whose face follows the take's phase, the clock and
 // the status line, the live level meter, the input volume, the echo reduction and mute-project switches, the
-// session's note, error and warning lines, and a one-line hint.
+// session's note, error and warning lines, and a one-line hint of what Space and Esc do in the phase shown.
 //
 // It keeps no state of its own: it shows the `VoiceoverPanelState` it was last given, changing its widgets in place,
 // and every control calls one of its actions.

@@ -30,12 +30,21 @@ ShareStatusPill ShareStatusPill::make(const ShareState* state) {
     }
 }
 
+ShareStatusPill ShareStatusPill::projectDeleted() {
+    return {"exclamationmark.triangle.fill", QStringLiteral("Project deleted"), Tone::warning};
+}
+
 EditorHeaderState EditorHeaderState::make(const EditorViewModel& viewModel) {
     const auto* coordinator = viewModel.coordinator();
     const auto* share = viewModel.shareController();
     EditorHeaderState state;
     state.title = QString::fromStdString(viewModel.sourceName());
-    state.status = ShareStatusPill::make(share ? &share->state() : nullptr);
+    if (viewModel.notices().projectDeleted()) {
+        state.status = ShareStatusPill::projectDeleted();
+        state.statusHint = QStringLiteral("This project was deleted, so edits made here are no longer saved.");
+    } else {
+        state.status = ShareStatusPill::make(share ? &share->state() : nullptr);
+    }
     if (const auto& failure = viewModel.notices().autosaveFailure()) {
         state.autosaveFailureHint =
             QStringLiteral("Your edits couldn't be autosaved: ") + QString::fromStdString(*failure);
@@ -56,6 +65,8 @@ QColor pillColor(ShareStatusPill::Tone tone, const PMPalette& palette) {
         return palette.sage;
     case ShareStatusPill::Tone::accent:
         return palette.accent;
+    case ShareStatusPill::Tone::warning:
+        return palette.warning;
     case ShareStatusPill::Tone::text2:
         break;
     }
@@ -124,6 +135,7 @@ EditorHeaderBar::EditorHeaderBar(EditorHeaderState state, EditorHeaderActions ac
     row->addWidget(new SymbolLabel("pencil", 10, palette_.faint, this));
     status_ = new SymbolTextLabel(state_.status.symbol, 9, state_.status.text, EditorType::meta(),
                                   pillColor(state_.status.tone, palette_), 5);
+    status_->setObjectName(QStringLiteral("editorStatus"));
     row->addWidget(status_);
     // Hidden while the autosave is fine, when it takes neither room nor spacing.
     autosaveWarning_ = new SymbolTextLabel("exclamationmark.triangle.fill", 9, QStringLiteral("Couldn't save edits"),
@@ -150,6 +162,8 @@ void EditorHeaderBar::showState() {
     // The whole title, for when the header's width cuts it.
     HoverHint::attach(title_, state_.title);
     status_->setContent(state_.status.symbol, state_.status.text, pillColor(state_.status.tone, palette_));
+    status_->setAccessibleName(state_.status.text);
+    HoverHint::attach(status_, state_.statusHint);
     if (state_.autosaveFailureHint) HoverHint::attach(autosaveWarning_, *state_.autosaveFailureHint);
     autosaveWarning_->setVisible(state_.autosaveFailureHint.has_value());
     length_->setText(state_.lengthLabel);

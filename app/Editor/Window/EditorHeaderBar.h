@@ -1,9 +1,10 @@
 #pragma once
 
-// The strip across the top of the editor window: the project's name, its save or share status, a warning when
-// the autosave failed, the edited video's length, undo and redo, and the two ways out, "Save to file" and
-// "Share". The bar shows an `EditorHeaderState` computed from the view model and asks through an actions record; it
-// keeps nothing of its own, and every change of the state changes its controls in place (see `EditorStrip`).
+// The strip across the top of the editor window: the project's name, its save or share status (or that the project
+// was deleted), a warning when the autosave failed, the edited video's length, undo and redo, and the two ways out,
+// "Save to file" and "Share". The bar shows an `EditorHeaderState` computed from the view model and asks through an
+// actions record; it keeps nothing of its own, and every change of the state changes its controls in place (see
+// `EditorStrip`).
 //
 // GUI thread only.
 
@@ -26,19 +27,23 @@ class EditorViewModel;
 
 // The status label while the project has a share controller: what its state says about the link.
 struct ShareStatusPill {
-    enum class Tone { sage, accent, text2 };
+    enum class Tone { sage, accent, text2, warning };
     std::string symbol;
     QString text;
     Tone tone = Tone::text2;
 
     // The live, behind and not-uploaded states name themselves; every other state (and no controller) is "Saved".
     static ShareStatusPill make(const PallimorShare::ShareState* state);
+    // In place of any of those once the project was deleted, when nothing is saved any longer.
+    static ShareStatusPill projectDeleted();
     bool operator==(const ShareStatusPill&) const = default;
 };
 
 struct EditorHeaderState {
     QString title;
     ShareStatusPill status;
+    // The status label's hover hint; empty for none.
+    QString statusHint;
     // The hover hint of the autosave warning; none while the autosave is fine.
     std::optional<QString> autosaveFailureHint;
     QString lengthLabel;

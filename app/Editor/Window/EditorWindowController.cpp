@@ -98,6 +98,10 @@ protected:
         event->accept();
         owner_.windowWillClose();
     }
+    bool event(QEvent* event) override {
+        if (event->type() == QEvent::WindowActivate) owner_.windowActivated();
+        return QWidget::event(event);
+    }
 
 private:
     EditorWindowController& owner_;
@@ -213,6 +217,13 @@ void EditorWindowController::showVoiceover() {
     }
     presentWindow(*panel);
     voiceover_->session().open();
+}
+
+// --- Coming back to the window
+
+void EditorWindowController::windowActivated() {
+    // The person may come back from the file manager, where they removed the project's files.
+    if (auto* autosave = viewModel_->autosave(); autosave && !closing_) runDetached(autosave->checkProject());
 }
 
 // --- Closing

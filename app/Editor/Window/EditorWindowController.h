@@ -18,7 +18,8 @@
 // opening again through `reopen` and replaces the view model (and the root view) with the new one.
 //
 // A project renamed in the library while its window is open is renamed in the view model (`rename`), and the
-// window's title follows the model's name from then on.
+// window's title follows the model's name from then on. Each time the window becomes active it has the autosave look
+// whether the project's document is still there, so that files removed meanwhile show as a deleted project.
 //
 // Main thread only.
 
@@ -98,6 +99,7 @@ private:
     void setTitle(const QString& title);
     void retry();
     void windowWillClose();
+    void windowActivated();
     static QCoro::Task<void> closeSequence(QPointer<EditorWindowController> self);
     bool belongsToWindow(QObject* watched) const;
     bool handleKey(QObject* watched, QKeyEvent& event);

@@ -9,6 +9,9 @@
 #include "app/Editor/Window/EditorWindowController.h"
 
 #include <QApplication>
+#include <QCoroFuture>
+#include <QFuture>
+#include <QPromise>
 
 #include <filesystem>
 #include <optional>
@@ -35,6 +38,8 @@ struct EditorWindows::Entry {
     std::optional<std::string> renamedTo;
     std::unique_ptr<EditorWindowController> controller; // none while the recording loads
     std::vector<std::function<void()>> closed;
+    // Closed before it opened: the window is never shown.
+    bool closedWhileOpening = false;
 };
 
 EditorWindows::EditorWindows(QObject* parent) : QObject(parent) {}
@@ -83,6 +88,23 @@ void EditorWindows::retitle(const std::string& projectId, const std::string& tit
     } else {
         entry->renamedTo = title;
     }
+}
+
+QCoro::Task<void> EditorWindows::closeProject(std::string projectId) {
+    Entry* entry = entryFor(projectId);
+    if (!entry) co_return;
+    // Finished when the window's close sequence has ended, or cancelled (which also ends the wait) when the entry goes
+    // without one, as the application quits.
+    auto ended = std::make_shared<QPromise<void>>();
+    ended->start();
+    QFuture<void> closing = ended->future();
+    entry->closed.push_back([ended] { ended->finish(); });
+    ended.reset(); // the entry holds it now
+    if (entry->controller)
+        entry->controller->close();
+    else
+        entry->closedWhileOpening = true;
+    co_await closing;
 }
 
 std::vector<EditorWindowController*> EditorWindows::windows() const {
@@ -164,6 +186,10 @@ QCoro::Task<void> EditorWindows::openWindow(QPointer<EditorWindows> self, uint64
     auto making = makeViewModel(fixture, options);
     std::unique_ptr<EditorViewModel> model = co_await std::move(making);
     if (!self || !self->entries_.count(serial)) co_return;
+    if (self->entries_[serial]->closedWhileOpening) {
+        self->closedWindow(serial);
+        co_return;
+    }
     if (auto renamed = self->entries_[serial]->renamedTo) model->rename(*renamed);
     // A project's window carries the name its editor shows: the project's title as the library has it now.
     if (fixture.projectId) title = EditorWindowController::projectTitle(model->sourceName());

@@ -7,6 +7,7 @@
 //
 // Opening runs the editor's whole opening (the recording loaded on the pool, the saved edits restored) before the
 // window appears; a recording that cannot be opened still gets a window, with the failed screen and "Try again".
+// A project deleted in the library closes its window first (`closeProject`).
 //
 // Main thread only.
 
@@ -64,6 +65,10 @@ public:
     // The library renamed a project: its window, open or still opening, shows the new title (header, window title,
     // export and share panels).
     void retitle(const std::string& projectId, const std::string& title);
+    // The project is about to be deleted: its window closes as its close button closes it (the last edits saved, a
+    // voiceover take committed), and one still opening never shows. Resumes once that has ended; at once when the
+    // project has no window.
+    QCoro::Task<void> closeProject(std::string projectId);
     // Every window now open.
     std::vector<EditorWindowController*> windows() const;
 
