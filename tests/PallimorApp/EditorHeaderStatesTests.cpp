@@ -93,6 +93,13 @@ TEST(EditorHeaderState, FollowsTheEditsAndTheAutosave) {
     auto* hint = warning->findChild<App::HoverHint*>();
     ASSERT_TRUE(hint);
     EXPECT_EQ(hint->text(), QStringLiteral("Your edits couldn't be autosaved: disk full"));
+    // Never "Saved" beside it: the edits are not.
+    auto* status = bar.findChild<QWidget*>("editorStatus");
+    ASSERT_TRUE(status);
+    EXPECT_TRUE(status->isHidden());
+    emit autosave.statusChanged(Editor::EditorAutosave::Status::saved());
+    bar.setState(EditorHeaderState::make(*model));
+    EXPECT_FALSE(status->isHidden()) << "saved again";
 }
 
 TEST(EditorHeaderBar, ALongTitleEndsWithAnEllipsisAndKeepsItsWholeInItsHintAndName) {

@@ -48,6 +48,8 @@ EditorHeaderState EditorHeaderState::make(const EditorViewModel& viewModel) {
     if (const auto& failure = viewModel.notices().autosaveFailure()) {
         state.autosaveFailureHint =
             QStringLiteral("Your edits couldn't be autosaved: ") + QString::fromStdString(*failure);
+        // "Saved" beside it would claim the very thing that failed; a share state that says something else stays.
+        state.showsStatus = state.status != ShareStatusPill::make(nullptr);
     }
     double length = coordinator ? coordinator->timeline().outputDuration() : 0;
     state.lengthLabel = QStringLiteral("screen recording \u00B7 ") + editorTimeLabel(length);
@@ -163,6 +165,7 @@ void EditorHeaderBar::showState() {
     HoverHint::attach(title_, state_.title);
     status_->setContent(state_.status.symbol, state_.status.text, pillColor(state_.status.tone, palette_));
     status_->setAccessibleName(state_.status.text);
+    status_->setVisible(state_.showsStatus);
     HoverHint::attach(status_, state_.statusHint);
     if (state_.autosaveFailureHint) HoverHint::attach(autosaveWarning_, *state_.autosaveFailureHint);
     autosaveWarning_->setVisible(state_.autosaveFailureHint.has_value());

@@ -42,6 +42,8 @@ struct ShareStatusPill {
 struct EditorHeaderState {
     QString title;
     ShareStatusPill status;
+    // False while the autosave fails and the status would say "Saved".
+    bool showsStatus = true;
     // The status label's hover hint; empty for none.
     QString statusHint;
     // The hover hint of the autosave warning; none while the autosave is fine.
