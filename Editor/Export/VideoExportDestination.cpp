@@ -44,16 +44,7 @@ std::string writerReason(const std::exception& error) {
 } // namespace
 
 std::optional<std::string> VideoExportDestination::nameRefusal(const fs::path& target) {
-    // The system would take the name as cut short at its NUL: another file than the one checked here.
-    if (Platform::NameFromWords::holdsNul(target.native()))
-        return quoted(fs::path(Platform::NameFromWords::withoutControls(target.native()))) +
-               " holds a character no file name can have.";
-    const std::size_t bytes = target.filename().native().size();
-    const std::size_t most = Platform::NameFromWords::maximumFileNameBytes;
-    if (bytes > most)
-        return quoted(target) + " has too long a name: a file name holds at most " + std::to_string(most) +
-               " bytes, and this one has " + std::to_string(bytes) + ". Choose a shorter name.";
-    return std::nullopt;
+    return Platform::NameFromWords::nameRefusal(target);
 }
 
 std::optional<std::string> VideoExportDestination::refusal(const fs::path& target, const fs::path& recording) {

@@ -199,4 +199,16 @@ bool holdsNul(std::string_view path) { return path.find('\0') != std::string_vie
 
 bool namesNoFile(std::string_view path) { return path.size() >= PATH_MAX || holdsNul(path); }
 
+std::optional<std::string> nameRefusal(const std::filesystem::path& target) {
+    const auto quoted = [](const std::string& path) { return "\u201c" + path + "\u201d"; };
+    if (holdsNul(target.native()))
+        return quoted(withoutControls(target.native())) + " holds a character no file name can have.";
+    const std::size_t bytes = target.filename().native().size();
+    if (bytes > maximumFileNameBytes)
+        return quoted(target.string()) + " has too long a name: a file name holds at most " +
+               std::to_string(maximumFileNameBytes) + " bytes, and this one has " + std::to_string(bytes) +
+               ". Choose a shorter name.";
+    return std::nullopt;
+}
+
 } // namespace Platform::NameFromWords

@@ -10,6 +10,8 @@
 // Safe from any thread.
 
 #include <cstddef>
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -56,5 +58,10 @@ bool holdsNul(std::string_view path);
 // Whether `path` names no file the system can open as named: one of PATH_MAX bytes or more, or one holding a NUL (a
 // "%00" decoded from an address), which would be opened cut short there, another file than the one named.
 bool namesNoFile(std::string_view path);
+
+// Why no file can be written at `target`, in words for the person who chose it: a NUL in the path, or a name over
+// `maximumFileNameBytes`; nullopt when its name can be a file's. Checked before any work, so that a long export or
+// copy never runs only to fail at its name.
+std::optional<std::string> nameRefusal(const std::filesystem::path& target);
 
 } // namespace Platform::NameFromWords

@@ -6,6 +6,7 @@
 #include "Platform/foundation/NameFromWords.h"
 #include "app/Common/DialogFolders.h"
 #include "app/Common/PlainTextAlert.h"
+#include "app/Common/SavePanel.h"
 #include "app/Common/UserDefaults.h"
 #include "app/Common/WindowModalDialog.h"
 #include "app/Library/LibraryMediaProbe.h"
@@ -68,8 +69,8 @@ std::string suggestedBase(const Editor::ProjectStore& store, const std::string& 
 QCoro::Task<std::optional<fs::path>> askExportDestination(QPointer<QWidget> window, std::string suggested) {
     auto defaults = UserDefaults::standard();
     const fs::path proposed = DialogFolders::start(*defaults, DialogFolders::project) / suggested;
-    auto* dialog = new QFileDialog(window, QString(), QString::fromStdString(proposed.string()),
-                                   QStringLiteral("Pallimor Project (*.pallimor)"));
+    auto* dialog = new SavePanel(window, QString(), QString::fromStdString(proposed.string()),
+                                 QStringLiteral("Pallimor Project (*.pallimor)"));
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setFileMode(QFileDialog::AnyFile);
     QPointer<QFileDialog> shown(dialog);
@@ -299,13 +300,15 @@ QCoro::Task<void> ProjectLibraryModel::exportTo(std::string id) {
     auto asking = prompts.exportDestination(bundleFileName(base));
     const std::optional<fs::path> destination = co_await std::move(asking);
     if (!destination || !self) co_return;
-    auto job = [store = store_, id, target = *destination] { PallimorDocument::exportProject(store, id, target); };
-    std::optional<std::string> failure;
-    try {
-        auto written = Platform::runInPool(std::move(job));
-        co_await std::move(written);
-    } catch (const std::exception& error) {
-        failure = error.what();
+    std::optional<std::string> failure = Platform::NameFromWords::nameRefusal(*destination);
+    if (!failure) {
+        auto job = [store = store_, id, target = *destination] { PallimorDocument::exportProject(store, id, target); };
+        try {
+            auto written = Platform::runInPool(std::move(job));
+            co_await std::move(written);
+        } catch (const std::exception& error) {
+            failure = error.what();
+        }
     }
     if (!self) co_return;
     if (failure) {

@@ -1,5 +1,6 @@
 #include "PallimorCloud/Service/PallimorConfig.h"
 #include "Platform/foundation/TextFormat.h"
+#include "app/Common/DialogFolders.h"
 #include "app/Common/UserDefaults.h"
 #include "app/Editor/Window/EditorFixture.h"
 #include "app/Editor/Window/EditorWindowController.h"
@@ -16,11 +17,13 @@
 #include "tests/PallimorCloud/ScopedEnvironment.h"
 #include "tests/support/BlockOn.h"
 #include "tests/support/EditorFixtureFolder.h"
+#include "tests/support/FolderContents.h"
 #include "tests/support/ReadyTask.h"
 #include "tests/support/SignalCount.h"
 #include "tests/support/TempDir.h"
 
 #include <QAction>
+#include <QFileDialog>
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QMenu>
@@ -137,6 +140,12 @@ void onNextAlert(std::function<void(QMessageBox&)> act) {
         if (!alert) return onNextAlert(act);
         act(*alert);
     });
+}
+
+QFileDialog* shownSavePanel() {
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* panel = qobject_cast<QFileDialog*>(widget); panel && panel->isVisible()) return panel;
+    return nullptr;
 }
 
 // Presses the alert's "Delete" as soon as it is up.
@@ -338,5 +347,51 @@ TEST_F(ProjectLibraryWindowEnv, CtrlWClosesTheWindowFromWhereverTheFocusIs) {
         EXPECT_TRUE(QTest::qWaitFor([&] { return !window->isVisible(); }, 5'000)) << "Ctrl+W closed the library";
         EXPECT_TRUE(QTest::qWaitFor([&] { return store.projects()[0].title == c.titleAfter; }, 10'000))
             << store.projects()[0].title;
+    }
+}
+
+// A bundle's name typed in the real save panel that no file can have, past what the panel counts (plain letters) or
+// within it (a euro sign is one character and three bytes): the panel closes and the library says why, with nothing
+// written, where the panel stayed open saying nothing or the export failed on the system's own words.
+TEST_F(ProjectLibraryWindowEnv, ABundleNameTooLongForAFileIsToldWhy) {
+    TestSupport::blockOn(controller->openDocuments({bundle()}));
+    Editor::ProjectStore store(PallimorCloud::PallimorConfig::projectsDirectory());
+    ASSERT_EQ(store.projects().size(), 1u);
+    auto* row = waitForRow(store.projects()[0].id);
+    ASSERT_NE(row, nullptr);
+    const fs::path out = temp / "out";
+    fs::create_directories(out);
+    DialogFolders::remember(*App::UserDefaults::standard(), DialogFolders::project, out / "last.pallimor");
+    std::string euros;
+    for (int i = 0; i < 86; ++i) euros += "\u20AC";
+    const struct Row {
+        const char* what;
+        std::string typed;
+    } rows[] = {{"304 plain characters", std::string(295, 'x') + ".pallimor"},
+                {"267 bytes in 95 characters", euros + ".pallimor"}};
+    auto& model = library().model();
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        QSignalSpy exported(&model, &ProjectLibraryModel::exportFinished);
+        std::string told;
+        onNextAlert([&told](QMessageBox& alert) {
+            told = alert.text().toStdString() + " | " + alert.informativeText().toStdString();
+            alert.accept();
+        });
+        row->makeContextMenu()->findChild<QAction*>("menuExport")->trigger();
+        QFileDialog* panel = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return (panel = shownSavePanel()) != nullptr; }, 10'000));
+        auto* name = panel->findChild<QLineEdit*>("fileNameEdit");
+        ASSERT_NE(name, nullptr);
+        name->selectAll();
+        // Key by key, each with the text it types: Qt Test's own typing knows no key for a euro sign.
+        for (const QChar letter : QString::fromStdString(r.typed))
+            QTest::sendKeyEvent(QTest::Click, name, Qt::Key_unknown, QString(letter), Qt::NoModifier);
+        QTest::keyClick(name, Qt::Key_Return);
+        ASSERT_TRUE(TestSupport::reachesCount(exported, 1, 10'000)) << "the panel stays open, saying nothing";
+        EXPECT_EQ(told, "Couldn\u2019t export the project | \u201c" + (out / r.typed).string() +
+                            "\u201d has too long a name: a file name holds at most 255 bytes, and this one has " +
+                            std::to_string(r.typed.size()) + ". Choose a shorter name.");
+        EXPECT_EQ(TestSupport::namesIn(out), std::set<std::string>{});
     }
 }

@@ -1,9 +1,9 @@
 #include "app/Editor/Export/EditorExportBindings.h"
 
-#include "Editor/Export/VideoExportDestination.h"
 #include "app/Common/Detached.h"
 #include "app/Common/DialogFolders.h"
 #include "app/Common/RevealFile.h"
+#include "app/Common/SavePanel.h"
 #include "app/Common/UserDefaults.h"
 #include "app/Common/WindowModalDialog.h"
 #include "app/Editor/Common/ModelCallbacks.h"
@@ -26,28 +26,9 @@ namespace {
 
 using ModelCallbacks::whileModelLives;
 
-// Qt's panel answers Save on a name longer than its folder holds by doing nothing at all, and it counts the name in
-// characters where a folder counts bytes: a long name of plain letters stayed in the panel unexplained while one of
-// fewer, wider letters went on. Every name no file can have goes on to the export instead, whose panel says why.
-class ExportSavePanel : public QFileDialog {
-public:
-    using QFileDialog::QFileDialog;
-
-protected:
-    void accept() override {
-        const QStringList files = selectedFiles();
-        if (files.size() == 1 &&
-            Editor::VideoExportDestination::nameRefusal(std::filesystem::path(files.constFirst().toStdString()))) {
-            QDialog::accept();
-            return;
-        }
-        QFileDialog::accept();
-    }
-};
-
 QCoro::Task<std::optional<std::filesystem::path>> askForDestination(QWidget* over, std::filesystem::path proposed) {
     auto defaults = UserDefaults::standard();
-    QPointer<QFileDialog> dialog = new ExportSavePanel(over ? over->window() : nullptr);
+    QPointer<QFileDialog> dialog = new SavePanel(over ? over->window() : nullptr);
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setFileMode(QFileDialog::AnyFile);
     dialog->setNameFilter("MPEG-4 movie (*.mp4)");
