@@ -29,6 +29,7 @@
 #include "tests/support/SignalCount.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/ToneWav.h"
+#include "tests/support/UnderstatedPictures.h"
 
 #include <QAbstractButton>
 #include <QAbstractSlider>
@@ -567,6 +568,42 @@ TEST_F(EditorWindowEnv, UndoKeepsTheTimelinesZoomAndThePlayheadInView) {
     const double playhead = model.playback().currentTime();
     EXPECT_TRUE(view.start() <= playhead && playhead <= view.start() + span)
         << "the playhead at " << playhead << " is off the view from " << view.start() << " to " << view.start() + span;
+    close(window);
+}
+
+// A movie whose codec holds a picture of 16000 × 16000 behind a 320 × 240 header, picked in the open panel for a
+// clip: the window's "That couldn't be added" alert says how large it is, nothing of that size is made, and the
+// timeline keeps its one clip.
+TEST_F(EditorWindowEnv, AClipTooLargeToTakeIsRefusedSayingHowLarge) {
+    const fs::path huge = temp / "Huge.mov";
+    TestSupport::makeUnderstatedMovie(huge, {TestSupport::UnderstatedMovie::Codec::motionJpeg, 16000, 16000});
+    EditorWindowController* window = open();
+    ASSERT_TRUE(window);
+    window->raise();
+    App::EditorViewModel& model = window->viewModel();
+    auto* view = window->window()->findChild<App::EditorView*>();
+    ASSERT_TRUE(view);
+    auto adding = App::EditorMediaActions::addClipFromComputer(model, view);
+    QFileDialog* panel = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* shown = qobject_cast<QFileDialog*>(widget); shown && shown->isVisible()) panel = shown;
+    ASSERT_TRUE(panel);
+    panel->selectFile(QString::fromStdString(huge.string()));
+    static_cast<QDialog*>(panel)->accept();
+    ASSERT_TRUE(waitFor([&] { return adding.isReady(); }, 60'000));
+
+    const QString said =
+        "\u201CHuge.mov\u201D can't be added: its movie is 16000 \u00d7 16000 pixels: Pallimor takes movies "
+        "of up to 35.6 million pixels, at most 16384 on a side.";
+    EXPECT_EQ(model.notices().addClipError(), said.toStdString());
+    QMessageBox* alert = nullptr;
+    EXPECT_TRUE(waitFor(
+        [&] { return (alert = window->window()->findChild<QMessageBox*>("addClipErrorAlert")) && alert->isVisible(); },
+        10'000));
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->informativeText(), said);
+    EXPECT_EQ(model.coordinator()->clips().clips().size(), 1u);
+    alert->reject();
     close(window);
 }
 
