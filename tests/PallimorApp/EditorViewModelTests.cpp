@@ -69,29 +69,44 @@ TEST(EditorViewModel, TheFailedWindowHasNothingToPlayOrShow) {
 
 // The recording opened but its edit plays a file that is not there: the window names that file and does not call the
 // recording incomplete.
-TEST(EditorViewModel, AProjectWhoseEditCannotBePlayedSaysWhatFailed) {
-    TestSupport::TempDir folder, projects;
-    auto files = TestSupport::copyEditorFixture(folder.path());
-    Editor::ProjectStore store(projects.path());
-    std::string id = Platform::newUuidString();
-    store.create({files.screenVideo.string(), std::nullopt, std::nullopt, std::nullopt, "take"}, id, "take",
-                 "2025-01-31T09:05:00Z", "2025-01-31T09:05:00Z", std::nullopt);
+namespace {
+
+// A saved edit of the recording whose one clip, `end` seconds long, is of the added source `source`.
+Editor::TimelineEditSnapshot clipOf(const Editor::TimelineSource& source, double end) {
     Editor::TimelineEditSnapshot edits;
     Editor::TimelineClip added;
     added.id = QUuid::createUuid();
-    added.end = 2;
-    added.source = "S1";
+    added.end = end;
+    added.source = source.id;
     edits.clipList = Editor::SharedList<Editor::TimelineClip>({added});
-    edits.sources =
-        std::vector<Editor::TimelineSource>{{"S1", Editor::TimelineSource::Kind::file, "mp4", std::nullopt, "Gone"}};
-    store.writeEditorState({edits, std::nullopt}, id);
+    edits.sources = std::vector<Editor::TimelineSource>{source};
+    return edits;
+}
 
+// The editor's model opening the fixture's take as a project of a store in `projects`, saved with `edits`.
+std::unique_ptr<EditorViewModel> openProject(const TestSupport::EditorFixtureFiles& files,
+                                             const std::filesystem::path& projects,
+                                             const Editor::TimelineEditSnapshot& edits) {
+    Editor::ProjectStore store(projects);
+    std::string id = Platform::newUuidString();
+    store.create({files.screenVideo.string(), std::nullopt, std::nullopt, std::nullopt, "take"}, id, "take",
+                 "2025-01-31T09:05:00Z", "2025-01-31T09:05:00Z", std::nullopt);
+    store.writeEditorState({edits, std::nullopt}, id);
     EditorViewModel::Opening opening;
     opening.screenVideo = files.screenVideo;
     opening.sourceName = "take";
     opening.projectId = id;
-    auto model = TestSupport::blockOn(
+    return TestSupport::blockOn(
         EditorViewModel::make(opening, EditorViewModel::LoadPhase::ready, std::nullopt, 0, false, store, false));
+}
+
+} // namespace
+
+TEST(EditorViewModel, AProjectWhoseEditCannotBePlayedSaysWhatFailed) {
+    TestSupport::TempDir folder, projects;
+    auto files = TestSupport::copyEditorFixture(folder.path());
+    auto model = openProject(files, projects.path(),
+                             clipOf({"S1", Editor::TimelineSource::Kind::file, "mp4", std::nullopt, "Gone"}, 2));
     EXPECT_EQ(model->phase(), Editor::EditorLoadPhase::failed);
     ASSERT_TRUE(model->failure());
     EXPECT_EQ(model->failure()->title, "This project couldn't be opened");
@@ -118,25 +133,9 @@ TEST(EditorViewModel, AProjectWithAPictureTooLargeSaysHowLarge) {
         if (movie == Movie::addedClip) {
             TestSupport::makeUnderstatedMovie(*Editor::ProjectSourceFiles::videoFile(files.screenVideo, huge),
                                               understated);
-            Editor::TimelineClip added;
-            added.id = QUuid::createUuid();
-            added.end = 0.03;
-            added.source = "S1";
-            edits.clipList = Editor::SharedList<Editor::TimelineClip>({added});
-            edits.sources = std::vector<Editor::TimelineSource>{huge};
+            edits = clipOf(huge, 0.03);
         }
-        Editor::ProjectStore store(projects.path());
-        std::string id = Platform::newUuidString();
-        store.create({files.screenVideo.string(), std::nullopt, std::nullopt, std::nullopt, "take"}, id, "take",
-                     "2025-01-31T09:05:00Z", "2025-01-31T09:05:00Z", std::nullopt);
-        store.writeEditorState({edits, std::nullopt}, id);
-
-        EditorViewModel::Opening opening;
-        opening.screenVideo = files.screenVideo;
-        opening.sourceName = "take";
-        opening.projectId = id;
-        auto model = TestSupport::blockOn(
-            EditorViewModel::make(opening, EditorViewModel::LoadPhase::ready, std::nullopt, 0, false, store, false));
+        auto model = openProject(files, projects.path(), edits);
         EXPECT_EQ(model->phase(), Editor::EditorLoadPhase::failed);
         ASSERT_TRUE(model->failure());
         auto movieNamed = [&](const std::filesystem::path& file) {

@@ -105,6 +105,13 @@ protected:
         return QTest::qWaitFor(condition, timeoutMs);
     }
 
+    // The open or save panel showing; none while none does.
+    static QFileDialog* shownPanel() {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* panel = qobject_cast<QFileDialog*>(widget); panel && panel->isVisible()) return panel;
+        return nullptr;
+    }
+
     TestSupport::TempDir temp;
     TestSupport::EditorFixtureFiles files;
     std::string projectId = Platform::newUuidString();
@@ -584,9 +591,7 @@ TEST_F(EditorWindowEnv, AClipTooLargeToTakeIsRefusedSayingHowLarge) {
     auto* view = window->window()->findChild<App::EditorView*>();
     ASSERT_TRUE(view);
     auto adding = App::EditorMediaActions::addClipFromComputer(model, view);
-    QFileDialog* panel = nullptr;
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        if (auto* shown = qobject_cast<QFileDialog*>(widget); shown && shown->isVisible()) panel = shown;
+    QFileDialog* panel = shownPanel();
     ASSERT_TRUE(panel);
     panel->selectFile(QString::fromStdString(huge.string()));
     static_cast<QDialog*>(panel)->accept();
@@ -617,11 +622,6 @@ TEST_F(EditorWindowEnv, ThePanelsShowOverTheWindowAndGoOnAtTheAnswer) {
     App::EditorViewModel& model = window->viewModel();
     auto* view = window->window()->findChild<App::EditorView*>();
     ASSERT_TRUE(view);
-    auto shownPanel = [] {
-        for (QWidget* widget : QApplication::topLevelWidgets())
-            if (auto* panel = qobject_cast<QFileDialog*>(widget); panel && panel->isVisible()) return panel;
-        return static_cast<QFileDialog*>(nullptr);
-    };
     // A panel that ran a loop of its own would hold the call until this answers it.
     QTimer::singleShot(10'000, window->window(), [&] {
         if (QFileDialog* panel = shownPanel()) panel->reject();
