@@ -12,12 +12,15 @@
 #include "Editor/Export/VideoExportRendererMovie.h"
 #include "Editor/Foundation/EditorLog.h"
 #include "Editor/Look/VideoExportOptions.h"
+#include "Editor/Media/MultiSourceComposition.h"
 #include "Editor/Media/VideoExportRendererError.h"
+#include "Editor/Project/ProjectSourceFiles.h"
 #include "Editor/TimelineEdits/TimelineCameraClips.h"
 #include "Editor/TimelineEdits/TimelineEditDriver.h"
 #include "Platform/files/FileWriting.h"
 #include "Platform/foundation/Async.h"
 #include "Platform/media/composition/Asset.h"
+#include "Platform/media/pictures/PictureTooLarge.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -43,6 +46,22 @@ VideoExportResolution resolution(EditorExportQuality quality) {
         return VideoExportResolution::p720;
     }
     return VideoExportResolution::p1080;
+}
+
+// A picture found too large once decoded, in an added clip's copy, is told by the clip's own name, as the opening
+// and the import tell it; any other failure stays as it is.
+std::exception_ptr namingTheClip(std::exception_ptr failure, const std::filesystem::path& screenVideo,
+                                 const TimelineEditSnapshot& edits) {
+    try {
+        std::rethrow_exception(failure);
+    } catch (const Platform::PictureTooLarge& error) {
+        for (const TimelineSource& source : edits.sources)
+            if (ProjectSourceFiles::videoFile(screenVideo, source) == error.file())
+                return std::make_exception_ptr(
+                    MultiSourceComposition::Failure::oversizeSource(source.displayName, error.width(), error.height()));
+    } catch (...) {
+    }
+    return failure;
 }
 
 // The options of an MP4 export at a quality: the quality decides the size, whatever a crop asked for.
@@ -183,7 +202,7 @@ QCoro::Task<VideoExportResult> EditorExport::exportMP4(std::filesystem::path url
     }
     // A later export may have started meanwhile: its token stays, so that cancelling still reaches it.
     if (self && activeExportToken_ == token) activeExportToken_.reset();
-    if (failure) std::rethrow_exception(failure);
+    if (failure) std::rethrow_exception(namingTheClip(failure, recording.screenVideo, edits));
     co_return result;
 }
 

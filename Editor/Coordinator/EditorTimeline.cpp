@@ -11,6 +11,7 @@
 #include "Editor/TimelinePlan/TimelineHeldLengths.h"
 #include "Platform/foundation/Async.h"
 #include "Platform/media/composition/Asset.h"
+#include "Platform/media/pictures/PictureTooLarge.h"
 
 #include <algorithm>
 #include <cmath>
@@ -29,11 +30,14 @@ bool pathExists(const std::filesystem::path& path) {
     return std::filesystem::exists(path, error);
 }
 
-// Blocks on reading the file's header.
+// Blocks on reading the file's header. A camera movie whose picture is too large to take is refused, as the
+// recording's own would be, rather than left out without a word.
 bool holdsVideo(const std::filesystem::path& file) {
     if (!pathExists(file)) return false;
     try {
         return Platform::Asset::open(file)->firstTrack(Platform::AssetTrack::Kind::video) != nullptr;
+    } catch (const Platform::PictureTooLarge&) {
+        throw;
     } catch (const std::exception&) {
         return false;
     }

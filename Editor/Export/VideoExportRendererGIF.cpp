@@ -11,6 +11,7 @@
 #include "Platform/foundation/ReorderingQueue.h"
 #include "Platform/media/gif/GifWriter.h"
 #include "Platform/media/libav/MediaError.h"
+#include "Platform/media/pictures/PictureTooLarge.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>
@@ -90,6 +91,9 @@ void writingStep(const VideoExportDestination& destination, Step step) {
     } catch (const VideoExportRendererError&) {
         throw;
     } catch (const std::bad_alloc&) {
+        throw;
+    } catch (const Platform::PictureTooLarge&) {
+        // Says which movie and how large its picture is, which no frame of it could change.
         throw;
     } catch (const std::exception& error) {
         qCWarning(editorLog(), "the GIF export failed drawing a frame: %s", error.what());

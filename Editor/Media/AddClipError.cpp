@@ -1,17 +1,8 @@
 #include "Editor/Media/AddClipError.h"
 
 #include "Platform/foundation/ElidedName.h"
-#include "Platform/media/pictures/FrameSizeLimit.h"
 
 namespace Editor {
-
-std::string oversizePictureText(int width, int height) {
-    using namespace Platform::FrameSizeLimit;
-    const long long tenthsOfMillions = largestPixels / 100'000;
-    return std::to_string(width) + " \u00d7 " + std::to_string(height) + " pixels: Pallimor takes movies of up to " +
-           std::to_string(tenthsOfMillions / 10) + "." + std::to_string(tenthsOfMillions % 10) +
-           " million pixels, at most " + std::to_string(largestSide) + " on a side.";
-}
 
 std::string AddClipError::text(Kind kind, const std::string& fileName, const std::string& reason) {
     const std::string name = Platform::elidedName(fileName);

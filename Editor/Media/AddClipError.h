@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/foundation/Error.h"
+#include "Platform/media/pictures/PictureTooLarge.h"
 
 #include <cstdint>
 #include <string>
@@ -11,10 +12,6 @@ namespace Editor {
 namespace DiskSpaceFloor {
 inline constexpr std::int64_t bytes = 2'000'000'000;
 }
-
-// What is said of a movie whose picture Platform::FrameSizeLimit refuses, wherever it comes in: "16000 × 16000
-// pixels: Pallimor takes movies of up to 35.6 million pixels, at most 16384 on a side."
-std::string oversizePictureText(int width, int height);
 
 // Why a video or audio file could not be added; `what()` is the user-facing sentence.
 class AddClipError : public Platform::ErrorOf<AddClipError> {
@@ -35,7 +32,7 @@ public:
     static AddClipError nothingLoaded() { return AddClipError(Kind::nothingLoaded, {}); }
     // The file `name`, or the camera movie beside it, holds a picture of `width` × `height`.
     static AddClipError oversizeMovie(std::string name, int width, int height) {
-        return AddClipError(Kind::oversizeMovie, std::move(name), oversizePictureText(width, height));
+        return AddClipError(Kind::oversizeMovie, std::move(name), Platform::oversizePictureText(width, height));
     }
 
     Kind kind() const { return kind_; }

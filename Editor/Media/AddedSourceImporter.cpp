@@ -74,8 +74,10 @@ double playableDuration(const fs::path& file, const std::string& name) {
             double length = video->timeRange.duration.seconds();
             if (std::isfinite(length) && length > shortestMedia) return video->timeRange.end().seconds();
         }
+    } catch (const Platform::PictureTooLarge& error) {
+        throw AddClipError::oversizeMovie(name, error.width(), error.height());
     } catch (const Platform::Error&) {
-        // Any failure to read the file means the same to the user: it does not play.
+        // Any other failure to read the file means the same to the user: it does not play.
     }
     throw AddClipError(AddClipError::Kind::unreadable, name);
 }

@@ -53,12 +53,13 @@ struct Environment {
 inline constexpr double shortestMedia = 0.05;
 
 // The end of the first video track in seconds, for a file that plays and whose video lasts more than 0.05 s.
-// Throws AddClipError(unreadable, name) otherwise.
+// Throws AddClipError::oversizeMovie(name, …) for a picture larger than Platform::FrameSizeLimit takes,
+// AddClipError(unreadable, name) otherwise.
 double playableDuration(const std::filesystem::path& file, const std::string& name);
 
 // Throws AddClipError::oversizeMovie(name, …) when the file holds a picture larger than Platform::FrameSizeLimit
 // takes: it would cost gigabytes in every decoded copy the editor and its export hold. Only the container's and the
-// codec's headers are read, so a refused picture is never decoded; a file that does not open passes here, for the
+// codec's headers are read, so a refused picture is never made; a file that does not open passes here, for the
 // import's next step to call it unreadable.
 void requirePicturesWithinLimit(const std::filesystem::path& file, const std::string& name);
 

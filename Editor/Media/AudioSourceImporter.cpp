@@ -16,8 +16,10 @@ double audioDuration(const fs::path& file, const std::string& name) {
             double length = audio->timeRange.duration.seconds();
             if (std::isfinite(length) && length > shortestMedia) return audio->timeRange.end().seconds();
         }
+    } catch (const Platform::PictureTooLarge& error) {
+        throw AddClipError::oversizeMovie(name, error.width(), error.height());
     } catch (const Platform::Error&) {
-        // Unreadable is unreadable, whatever the reason.
+        // Unreadable is unreadable, whatever else the reason.
     }
     throw AddClipError(AddClipError::Kind::unreadableAudio, name);
 }

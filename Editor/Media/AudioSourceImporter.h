@@ -15,8 +15,8 @@ struct Imported {
     double duration = 0; // seconds
 };
 
-// The end of the first audio track in seconds, when it lasts more than 0.05 s. Throws
-// AddClipError(unreadableAudio, name) otherwise.
+// The end of the first audio track in seconds, when it lasts more than 0.05 s. Throws AddClipError::oversizeMovie(name,
+// …) for a video track larger than Platform::FrameSizeLimit takes, AddClipError(unreadableAudio, name) otherwise.
 double audioDuration(const std::filesystem::path& file, const std::string& name);
 
 // Throws AddClipError: unsupportedAudioType, oversizeMovie (a picture it carries), unreadableAudio, notEnoughSpace,

@@ -7,6 +7,7 @@
 #include "Platform/foundation/Async.h"
 #include "Platform/foundation/ElidedName.h"
 #include "Platform/media/libav/MediaError.h"
+#include "Platform/media/pictures/PictureTooLarge.h"
 
 #include <algorithm>
 
@@ -15,13 +16,19 @@ namespace Editor::MultiSourceComposition {
 namespace fs = std::filesystem;
 using Platform::AssetTrack;
 
-std::string Failure::text(Kind kind, const std::string& sourceName) {
+Failure Failure::oversizeSource(std::string name, int width, int height) {
+    return Failure(Kind::oversizeSource, std::move(name), Platform::oversizePictureText(width, height));
+}
+
+std::string Failure::text(Kind kind, const std::string& sourceName, const std::string& reason) {
     const std::string name = Platform::elidedName(sourceName);
     switch (kind) {
     case Kind::missingSourceFile:
         return "The added clip “" + name + "” is missing from the project folder.";
     case Kind::unreadableSource:
         return "The added clip “" + name + "” can't be read.";
+    case Kind::oversizeSource:
+        return "The added clip “" + name + "” is " + reason;
     case Kind::missingAudioFile:
         return "The audio “" + name + "” is missing from the project folder.";
     case Kind::unreadableAudio:
@@ -86,6 +93,10 @@ OpenedSource openSource(const std::optional<std::string>& id, const SourceFiles&
     opened.id = id;
     try {
         opened.asset = Platform::Asset::open(*files.media);
+    } catch (const Platform::PictureTooLarge& error) {
+        // An added clip is told by the name the person knows it by, not by its copy's.
+        if (primary) throw;
+        throw Failure::oversizeSource(files.name, error.width(), error.height());
     } catch (const Platform::MediaError&) {
         // The recording that is not a movie at all is as unreadable to the user as one without video.
         if (primary) throw Failure(Failure::Kind::unreadableRecording, files.name);

@@ -36,6 +36,7 @@ public:
     enum class Kind {
         missingSourceFile,
         unreadableSource,
+        oversizeSource, // an added clip whose picture is larger than Platform::FrameSizeLimit takes
         missingAudioFile,
         unreadableAudio,
         voiceNotCleaned,
@@ -44,13 +45,18 @@ public:
     };
 
     Failure(Kind kind, std::string name) : ErrorOf(text(kind, name)), kind_(kind), name_(std::move(name)) {}
+    // The added clip `name` holds a picture of `width` × `height`.
+    static Failure oversizeSource(std::string name, int width, int height);
 
     Kind kind() const { return kind_; }
     const std::string& name() const { return name_; }
 
-    static std::string text(Kind kind, const std::string& name);
+    static std::string text(Kind kind, const std::string& name, const std::string& reason = {});
 
 private:
+    Failure(Kind kind, std::string name, const std::string& reason)
+        : ErrorOf(text(kind, name, reason)), kind_(kind), name_(std::move(name)) {}
+
     Kind kind_;
     std::string name_;
 };

@@ -6,6 +6,7 @@
 #include "Editor/TimelineEdits/AutoZoomAnalysis.h"
 #include "Editor/TimelineEdits/AutoZoomTelemetryProblem.h"
 #include "Platform/foundation/Async.h"
+#include "Platform/media/pictures/PictureTooLarge.h"
 
 #include <exception>
 #include <string>
@@ -14,9 +15,20 @@ namespace Editor {
 
 namespace {
 
-// False when the recording cannot be opened or its zooms cannot be generated.
-QCoro::Task<bool> loadRecording(EditorCoordinator* coordinator, std::filesystem::path screenVideo,
-                                EditorLoadPhase phase) {
+// Why the recording could not be opened or its zooms generated, for the window that says so: a sentence for the user
+// where the reason is one they can act on (a picture too large to take), else nothing. None when it loaded.
+struct LoadFailure {
+    std::optional<std::string> reason;
+};
+
+std::optional<LoadFailure> loadFailure(const std::exception& error) {
+    if (const auto* oversize = dynamic_cast<const Platform::PictureTooLarge*>(&error))
+        return LoadFailure{oversize->what()};
+    return LoadFailure{};
+}
+
+QCoro::Task<std::optional<LoadFailure>> loadRecording(EditorCoordinator* coordinator, std::filesystem::path screenVideo,
+                                                      EditorLoadPhase phase) {
     try {
         auto loading = coordinator->load(screenVideo);
         EditorCoordinator::Recording recording = co_await std::move(loading);
@@ -30,9 +42,9 @@ QCoro::Task<bool> loadRecording(EditorCoordinator* coordinator, std::filesystem:
         }
     } catch (const std::exception& error) {
         qCWarning(editorLog, "the editor cannot open %s: %s", screenVideo.c_str(), error.what());
-        co_return false;
+        co_return loadFailure(error);
     }
-    co_return true;
+    co_return std::nullopt;
 }
 
 // What failed to build the preview, for the user, unless it is the recording: the multi-source build names the
@@ -58,8 +70,13 @@ QCoro::Task<std::optional<EditorOpening>> openEditor(EditorOpening::Request requ
     EditorOpening opening;
     opening.coordinator = std::make_unique<EditorCoordinator>();
     auto loading = loadRecording(opening.coordinator.get(), request.screenVideo, phase);
-    bool loaded = co_await std::move(loading);
-    if (!loaded) co_return std::nullopt;
+    std::optional<LoadFailure> failed = co_await std::move(loading);
+    if (failed && !failed->reason) co_return std::nullopt;
+    if (failed) {
+        opening.coordinator.reset();
+        opening.recordingFailure = failed->reason;
+        co_return std::move(opening);
+    }
 
     if (request.initialCursorVisible) {
         opening.coordinator->look().applyInitialCursorDefaults(*request.initialCursorVisible,

@@ -47,6 +47,9 @@ struct EditorOpening {
     // Without a preview: what failed to build it, in a sentence for the user, when that is not the recording (an
     // added clip or audio file, or the edit itself). Absent when the recording is what could not be read.
     std::optional<std::string> playbackFailure;
+    // Without a coordinator: why the recording itself could not be opened, in a sentence for the user, where the
+    // reason is one they can act on (its movie, or its camera's, is larger than the editor takes).
+    std::optional<std::string> recordingFailure;
 };
 
 // The debounce of the editor's autosave.
@@ -58,8 +61,9 @@ inline constexpr std::chrono::milliseconds editorAutosaveDebounce{800};
 // editor state (read on the pool), attaches its autosave and recovers interrupted voiceover takes (their markers are
 // deleted only once a save has written them); then it hands the coordinator to `edit` and builds the preview's
 // player item. None for the failed phase, and when loading or generating throws or the preview fails on the recording
-// itself (the error is dropped: the failed window shows its own text). A preview that fails on anything else gives an
-// opening without playback whose `playbackFailure` names what failed.
+// itself (the error is dropped: the failed window shows its own text), except that a recording whose picture is too
+// large gives an opening without a coordinator whose `recordingFailure` says so. A preview that fails on anything
+// else gives an opening without playback whose `playbackFailure` names what failed.
 QCoro::Task<std::optional<EditorOpening>> openEditor(EditorOpening::Request request, EditorLoadPhase phase,
                                                      std::optional<ProjectStore> store,
                                                      std::function<void(EditorCoordinator&)> edit = {});

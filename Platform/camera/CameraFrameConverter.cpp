@@ -1,6 +1,7 @@
 #include "Platform/camera/CameraFrameConverter.h"
 
 #include "Platform/camera/CameraError.h"
+#include "Platform/media/decoding/DecoderPictureLimit.h"
 #include "Platform/media/libav/LibavOwners.h"
 #include "Platform/media/libav/MediaLibrary.h"
 
@@ -89,6 +90,8 @@ struct CameraFrameConverter::State {
     CameraFrameSize captureSize;
     CameraFrameSize outputSize;
     SwsContext* scaler = nullptr; // owned; replaced through sws_getCachedContext, freed in the destructor
+    // Declared before the decoder it watches, so that it outlives it.
+    std::unique_ptr<DecoderPictureLimit> limit;
     CodecContextPtr decoder;
     FramePtr decoded;
     PacketPtr packet;
@@ -127,7 +130,8 @@ std::optional<PixelBuffer> CameraFrameConverter::State::decodeJpeg(const CameraI
     std::memcpy(packet->data, image.data, image.bytesUsed);
     if (avcodec_send_packet(decoder.get(), packet.get()) < 0) return std::nullopt;
     av_frame_unref(decoded.get());
-    if (avcodec_receive_frame(decoder.get(), decoded.get()) < 0) return std::nullopt;
+    // A picture past the limit (a camera's frame is no larger than its format) is dropped as a damaged frame is.
+    if (avcodec_receive_frame(decoder.get(), decoded.get()) < 0 || !limit->takes(*decoded)) return std::nullopt;
     bool fullRange = decoded->color_range != AVCOL_RANGE_MPEG;
     AVPixelFormat format = withoutJpegRange(static_cast<AVPixelFormat>(decoded->format), fullRange);
     if (!prepareScaler(format, decoded->width, decoded->height, fullRange)) return std::nullopt;
@@ -154,6 +158,7 @@ CameraFrameConverter::CameraFrameConverter(CameraPixelFormat format, CameraFrame
     state_->decoded.reset(av_frame_alloc());
     state_->packet.reset(av_packet_alloc());
     if (!state_->decoder || !state_->decoded || !state_->packet) throw std::bad_alloc();
+    state_->limit = std::make_unique<DecoderPictureLimit>(*state_->decoder);
     if (avcodec_open2(state_->decoder.get(), codec, nullptr) < 0)
         throw CameraError("could not open the Motion JPEG decoder");
 }

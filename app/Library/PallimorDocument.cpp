@@ -12,6 +12,7 @@
 #include "Platform/foundation/NameFromWords.h"
 #include "Platform/foundation/TextFormat.h"
 #include "Platform/media/decoding/MediaProbe.h"
+#include "Platform/media/pictures/PictureTooLarge.h"
 #include "app/Library/ImportLeftovers.h"
 #include "app/Library/LibraryFormat.h"
 
@@ -285,7 +286,7 @@ ImportRefusal ImportRefusal::unreadableMedia(std::string name) {
 
 ImportRefusal ImportRefusal::oversizeMovie(std::string name, int width, int height) {
     ImportRefusal refusal(Kind::oversizeMovie, "Its movie " + Platform::quotedElidedName(name) + " is " +
-                                                   Editor::oversizePictureText(width, height));
+                                                   Platform::oversizePictureText(width, height));
     refusal.name_ = std::move(name);
     return refusal;
 }

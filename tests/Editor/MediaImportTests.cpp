@@ -6,6 +6,7 @@
 #include "tests/support/Fifo.h"
 #include "tests/support/IndexedMovie.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/UnderstatedPictures.h"
 
 #include <gtest/gtest.h>
 
@@ -247,6 +248,49 @@ TEST_F(MediaImport, PicturesLargerThanAnExportTakesAreRefusedHoweverTheyComeIn) 
             EXPECT_EQ(failed, "");
             continue;
         }
+        EXPECT_EQ(failed, "“My clip” can't be added: its movie is " + std::to_string(testCase.width) + " × " +
+                              std::to_string(testCase.height) +
+                              " pixels: Pallimor takes movies of up to 35.6 million pixels, at most 16384 on a side.");
+        EXPECT_TRUE(projectFiles().empty());
+        EXPECT_EQ(contents(file), before);
+    }
+}
+
+// A picture only the codec tells is refused at the size the codec gives, however small the container's header and
+// sample description make it: a video in Motion JPEG or VP9, a recording's facecam, a sound file's cover. Nothing is
+// copied, and the file picked stays as it was.
+TEST_F(MediaImport, PicturesOnlyTheCodecTellsAreRefusedAtTheirTrueSize) {
+    using Codec = TestSupport::UnderstatedMovie::Codec;
+    enum class Way { video, facecam, sound };
+    struct Case {
+        const char* file;
+        Way way;
+        Codec codec; // for a sound, its cover is a PNG picture
+        int width;
+        int height;
+    };
+    const Case cases[] = {
+        {"Huge.mov", Way::video, Codec::motionJpeg, 16000, 16000},
+        {"Huge.mp4", Way::video, Codec::vp9, 8192, 8192},
+        {"Take.facecam.mov", Way::facecam, Codec::motionJpeg, 16000, 16000},
+        {"Song.mp3", Way::sound, Codec::motionJpeg, 16000, 16000},
+    };
+    for (const Case& testCase : cases) {
+        SCOPED_TRACE(testCase.file);
+        fs::remove_all(project);
+        fs::create_directories(project);
+        const fs::path file = picked / testCase.file;
+        if (testCase.way == Way::sound)
+            TestSupport::makeSoundWithCover(file, testCase.width, testCase.height);
+        else
+            TestSupport::makeUnderstatedMovie(file, {testCase.codec, testCase.width, testCase.height});
+        const std::string before = contents(file);
+        const std::string failed = failure([&] {
+            if (testCase.way == Way::sound)
+                AudioSourceImporter::importAudio(file, "My clip", primary, DiskSpaceFloor::bytes, environment);
+            else
+                importClip(testCase.way == Way::video ? file : picked / "Clip.MOV", testCase.way == Way::facecam);
+        });
         EXPECT_EQ(failed, "“My clip” can't be added: its movie is " + std::to_string(testCase.width) + " × " +
                               std::to_string(testCase.height) +
                               " pixels: Pallimor takes movies of up to 35.6 million pixels, at most 16384 on a side.");

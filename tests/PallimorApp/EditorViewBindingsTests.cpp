@@ -19,6 +19,7 @@
 #include "tests/support/FolderContents.h"
 #include "tests/support/Gate.h"
 #include "tests/support/PumpUntil.h"
+#include "tests/support/UnderstatedPictures.h"
 
 #include <gtest/gtest.h>
 
@@ -395,6 +396,37 @@ TEST(EditorViewBindings, SavePanelsOpenAtOnceProposeTwoFiles) {
     App::EditorExportBindings::actions(second, nullptr).chooseDestinationAndExport();
     ASSERT_TRUE(TestSupport::pumpUntil([&] { return proposed.size() == 3; }));
     EXPECT_EQ(proposed[2], proposed[0]);
+}
+
+// A clip whose picture grows past the limit after its first frame passes the import, its headers saying 320 × 240.
+// The export that reaches the larger frame fails there, saying which clip and how large its picture is, without
+// making a picture of that size, and leaves no file where it was to write.
+TEST(EditorViewBindings, AnExportThatMeetsAPictureTooLargeSaysWhichClipAndHowLarge) {
+    const KeptPanel keptPanel;
+    const auto keptOpenPanel = App::EditorMediaActions::chooseFile;
+    OpenedFixture model;
+    const std::filesystem::path grows = model.folder / "Grows.mov";
+    TestSupport::makeUnderstatedMovie(grows, {TestSupport::UnderstatedMovie::Codec::motionJpeg, 9000, 9000, 3, true});
+    App::EditorMediaActions::chooseFile = [grows](QWidget*, App::EditorMediaActions::OpenPanel) {
+        return EditorViewModelTest::answeredPanel(grows);
+    };
+    TestSupport::blockOn(App::EditorMediaActions::addClipFromComputer(*model, nullptr));
+    App::EditorMediaActions::chooseFile = keptOpenPanel;
+    ASSERT_EQ(model->coordinator()->clips().clips().size(), 2u) << model->notices().addClipError().value_or("");
+
+    const std::filesystem::path destination = model.folder / "Exported.mp4";
+    App::EditorExportBindings::chooseDestination = [destination](QWidget*, std::filesystem::path) {
+        return EditorViewModelTest::answeredPanel(destination);
+    };
+    App::EditorExportModel& exporting = model->exportModel();
+    App::EditorExportBindings::actions(exporting, nullptr).chooseDestinationAndExport();
+    ASSERT_TRUE(TestSupport::pumpUntil([&] { return exporting.phase().kind == App::EditorExportPhase::Kind::failed; },
+                                       EditorViewModelTest::modelDeadlineMs));
+    EXPECT_EQ(
+        App::EditorExportPanelState::make(exporting).message.toStdString(),
+        "The added clip \u201cGrows.mov\u201d is 9000 \u00d7 9000 pixels: Pallimor takes movies of up to 35.6 million "
+        "pixels, at most 16384 on a side.");
+    EXPECT_FALSE(std::filesystem::exists(destination));
 }
 
 // A name typed in the save panel is taken as it is: one longer than a file name holds (the proposal of a long title

@@ -17,6 +17,8 @@
 #include "tests/support/BlockOn.h"
 #include "tests/support/FfmpegTool.h"
 #include "tests/support/OwnCacheFolder.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/UnderstatedPictures.h"
 
 #include <gtest/gtest.h>
 
@@ -67,34 +69,92 @@ TEST(EditorViewModel, TheFailedWindowHasNothingToPlayOrShow) {
 
 // The recording opened but its edit plays a file that is not there: the window names that file and does not call the
 // recording incomplete.
-TEST(EditorViewModel, AProjectWhoseEditCannotBePlayedSaysWhatFailed) {
-    TestSupport::TempDir folder, projects;
-    auto files = TestSupport::copyEditorFixture(folder.path());
-    Editor::ProjectStore store(projects.path());
-    std::string id = Platform::newUuidString();
-    store.create({files.screenVideo.string(), std::nullopt, std::nullopt, std::nullopt, "take"}, id, "take",
-                 "2025-01-31T09:05:00Z", "2025-01-31T09:05:00Z", std::nullopt);
+namespace {
+
+// A saved edit of the recording whose one clip, `end` seconds long, is of the added source `source`.
+Editor::TimelineEditSnapshot clipOf(const Editor::TimelineSource& source, double end) {
     Editor::TimelineEditSnapshot edits;
     Editor::TimelineClip added;
     added.id = QUuid::createUuid();
-    added.end = 2;
-    added.source = "S1";
+    added.end = end;
+    added.source = source.id;
     edits.clipList = Editor::SharedList<Editor::TimelineClip>({added});
-    edits.sources =
-        std::vector<Editor::TimelineSource>{{"S1", Editor::TimelineSource::Kind::file, "mp4", std::nullopt, "Gone"}};
-    store.writeEditorState({edits, std::nullopt}, id);
+    edits.sources = std::vector<Editor::TimelineSource>{source};
+    return edits;
+}
 
+// The editor's model opening the fixture's take as a project of a store in `projects`, saved with `edits`.
+std::unique_ptr<EditorViewModel> openProject(const TestSupport::EditorFixtureFiles& files,
+                                             const std::filesystem::path& projects,
+                                             const Editor::TimelineEditSnapshot& edits) {
+    Editor::ProjectStore store(projects);
+    std::string id = Platform::newUuidString();
+    store.create({files.screenVideo.string(), std::nullopt, std::nullopt, std::nullopt, "take"}, id, "take",
+                 "2025-01-31T09:05:00Z", "2025-01-31T09:05:00Z", std::nullopt);
+    store.writeEditorState({edits, std::nullopt}, id);
     EditorViewModel::Opening opening;
     opening.screenVideo = files.screenVideo;
     opening.sourceName = "take";
     opening.projectId = id;
-    auto model = TestSupport::blockOn(
+    return TestSupport::blockOn(
         EditorViewModel::make(opening, EditorViewModel::LoadPhase::ready, std::nullopt, 0, false, store, false));
+}
+
+} // namespace
+
+TEST(EditorViewModel, AProjectWhoseEditCannotBePlayedSaysWhatFailed) {
+    TestSupport::TempDir folder, projects;
+    auto files = TestSupport::copyEditorFixture(folder.path());
+    auto model = openProject(files, projects.path(),
+                             clipOf({"S1", Editor::TimelineSource::Kind::file, "mp4", std::nullopt, "Gone"}, 2));
     EXPECT_EQ(model->phase(), Editor::EditorLoadPhase::failed);
     ASSERT_TRUE(model->failure());
     EXPECT_EQ(model->failure()->title, "This project couldn't be opened");
     EXPECT_EQ(model->failure()->detail,
               "The added clip \u201CGone\u201D is missing from the project folder. Your recording is untouched.");
+}
+
+// A recording, its camera's movie or a clip added to it whose codec holds a picture larger than the editor takes,
+// behind a 320 × 240 header: the window says which movie and how large it is, rather than calling the recording
+// incomplete or the clip unreadable, and nothing of that size is made.
+TEST(EditorViewModel, AProjectWithAPictureTooLargeSaysHowLarge) {
+    const std::string size = " is 16000 \u00d7 16000 pixels: Pallimor takes movies of up to 35.6 million pixels, at "
+                             "most 16384 on a side.";
+    enum class Movie { recording, facecam, addedClip };
+    for (Movie movie : {Movie::recording, Movie::facecam, Movie::addedClip}) {
+        SCOPED_TRACE(int(movie));
+        TestSupport::TempDir folder, projects;
+        auto files = TestSupport::copyEditorFixture(folder.path());
+        Editor::TimelineEditSnapshot edits;
+        const Editor::TimelineSource huge{"S1", Editor::TimelineSource::Kind::file, "mov", std::nullopt, "Huge"};
+        const TestSupport::UnderstatedMovie understated{TestSupport::UnderstatedMovie::Codec::motionJpeg, 16000, 16000};
+        if (movie == Movie::recording) TestSupport::makeUnderstatedMovie(files.screenVideo, understated);
+        if (movie == Movie::facecam) TestSupport::makeUnderstatedMovie(files.facecam, understated);
+        if (movie == Movie::addedClip) {
+            TestSupport::makeUnderstatedMovie(*Editor::ProjectSourceFiles::videoFile(files.screenVideo, huge),
+                                              understated);
+            edits = clipOf(huge, 0.03);
+        }
+        auto model = openProject(files, projects.path(), edits);
+        EXPECT_EQ(model->phase(), Editor::EditorLoadPhase::failed);
+        ASSERT_TRUE(model->failure());
+        auto movieNamed = [&](const std::filesystem::path& file) {
+            return "The movie \u201C" + file.filename().string() + "\u201D" + size + " Your original is untouched.";
+        };
+        switch (movie) {
+        case Movie::recording:
+        case Movie::facecam:
+            EXPECT_EQ(model->failure()->title, "This recording couldn't be opened");
+            EXPECT_EQ(model->failure()->detail,
+                      movieNamed(movie == Movie::recording ? files.screenVideo : files.facecam));
+            break;
+        case Movie::addedClip:
+            EXPECT_EQ(model->failure()->title, "This project couldn't be opened");
+            EXPECT_EQ(model->failure()->detail,
+                      "The added clip \u201CHuge\u201D" + size + " Your recording is untouched.");
+            break;
+        }
+    }
 }
 
 TEST(EditorViewModel, OpeningLoadsTheRecordingsLevelsAndThumbnails) {

@@ -32,6 +32,7 @@
 #include "tests/support/SignalCount.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/ToneWav.h"
+#include "tests/support/UnderstatedPictures.h"
 
 #include <QAbstractButton>
 #include <QAbstractSlider>
@@ -105,6 +106,13 @@ protected:
     template <typename Condition>
     static bool waitFor(Condition condition, int timeoutMs) {
         return QTest::qWaitFor(condition, timeoutMs);
+    }
+
+    // The open or save panel showing; none while none does.
+    static QFileDialog* shownPanel() {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* panel = qobject_cast<QFileDialog*>(widget); panel && panel->isVisible()) return panel;
+        return nullptr;
     }
 
     TestSupport::TempDir temp;
@@ -708,6 +716,40 @@ TEST_F(EditorWindowEnv, UndoKeepsTheTimelinesZoomAndThePlayheadInView) {
     close(window);
 }
 
+// A movie whose codec holds a picture of 16000 × 16000 behind a 320 × 240 header, picked in the open panel for a
+// clip: the window's "That couldn't be added" alert says how large it is, nothing of that size is made, and the
+// timeline keeps its one clip.
+TEST_F(EditorWindowEnv, AClipTooLargeToTakeIsRefusedSayingHowLarge) {
+    const fs::path huge = temp / "Huge.mov";
+    TestSupport::makeUnderstatedMovie(huge, {TestSupport::UnderstatedMovie::Codec::motionJpeg, 16000, 16000});
+    EditorWindowController* window = open();
+    ASSERT_TRUE(window);
+    window->raise();
+    App::EditorViewModel& model = window->viewModel();
+    auto* view = window->window()->findChild<App::EditorView*>();
+    ASSERT_TRUE(view);
+    auto adding = App::EditorMediaActions::addClipFromComputer(model, view);
+    QFileDialog* panel = shownPanel();
+    ASSERT_TRUE(panel);
+    panel->selectFile(QString::fromStdString(huge.string()));
+    static_cast<QDialog*>(panel)->accept();
+    ASSERT_TRUE(waitFor([&] { return adding.isReady(); }, 60'000));
+
+    const QString said =
+        "\u201CHuge.mov\u201D can't be added: its movie is 16000 \u00d7 16000 pixels: Pallimor takes movies "
+        "of up to 35.6 million pixels, at most 16384 on a side.";
+    EXPECT_EQ(model.notices().addClipError(), said.toStdString());
+    QMessageBox* alert = nullptr;
+    EXPECT_TRUE(waitFor(
+        [&] { return (alert = window->window()->findChild<QMessageBox*>("addClipErrorAlert")) && alert->isVisible(); },
+        10'000));
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->informativeText(), said);
+    EXPECT_EQ(model.coordinator()->clips().clips().size(), 1u);
+    alert->reject();
+    close(window);
+}
+
 // The open panel for a clip and the save panel for an export show modal to the editor window only, and run no event
 // loop of their own: the action that shows one returns at once and goes on when it is answered. A panel whose window
 // closes under it ends unanswered, and nothing is added.
@@ -718,11 +760,6 @@ TEST_F(EditorWindowEnv, ThePanelsShowOverTheWindowAndGoOnAtTheAnswer) {
     App::EditorViewModel& model = window->viewModel();
     auto* view = window->window()->findChild<App::EditorView*>();
     ASSERT_TRUE(view);
-    auto shownPanel = [] {
-        for (QWidget* widget : QApplication::topLevelWidgets())
-            if (auto* panel = qobject_cast<QFileDialog*>(widget); panel && panel->isVisible()) return panel;
-        return static_cast<QFileDialog*>(nullptr);
-    };
     // A panel that ran a loop of its own would hold the call until this answers it.
     QTimer::singleShot(10'000, window->window(), [&] {
         if (QFileDialog* panel = shownPanel()) panel->reject();

@@ -4,6 +4,8 @@
 #include "Platform/media/libav/DisplayMatrix.h"
 #include "Platform/media/libav/InputFormatContext.h"
 #include "Platform/media/libav/Libav.h"
+#include "Platform/media/pictures/FrameSizeLimit.h"
+#include "Platform/media/pictures/PictureTooLarge.h"
 
 #include <sys/stat.h>
 
@@ -146,9 +148,30 @@ bool isPicture(const AVStream& stream) {
     return stream.codecpar->codec_type == AVMEDIA_TYPE_VIDEO && !(stream.disposition & AV_DISPOSITION_ATTACHED_PIC);
 }
 
+// Throws PictureTooLarge for a track whose picture is larger than FrameSizeLimit takes. Reading the streams measured
+// each picture by its codec's own headers, the one it had to decode for that included, unless the library refused to
+// make it for the limit: such a track is left without a size, and the probe, which makes no picture, tells it.
+void requirePicturesWithinLimit(const fs::path& path, const AVFormatContext& format) {
+    std::optional<std::optional<MediaAssetInfo>> probed;
+    for (unsigned i = 0; i < format.nb_streams; ++i) {
+        const AVStream& stream = *format.streams[i];
+        if (!isPicture(stream)) continue;
+        int width = stream.codecpar->width, height = stream.codecpar->height;
+        if (width <= 0 || height <= 0) {
+            if (!probed) probed = probeMediaAsset(path, MediaTiming::none);
+            const MediaTrackInfo* track = *probed && i < (*probed)->tracks.size() ? &(*probed)->tracks[i] : nullptr;
+            if (!track) continue;
+            width = track->storedWidth;
+            height = track->storedHeight;
+        }
+        if (!FrameSizeLimit::admits(width, height)) throw PictureTooLarge(path, width, height);
+    }
+}
+
 std::shared_ptr<const Asset> read(const fs::path& path) {
     InputFormatContext input = InputFormatContext::open(path);
-    input.readStreamInfo();
+    input.readStreamInfo(FrameSizeLimit::decoderPixels);
+    requirePicturesWithinLimit(path, *input.get());
     std::vector<AssetTrack> tracks;
     int videos = 0, audios = 0;
     bool unmeasured = false;

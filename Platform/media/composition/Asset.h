@@ -60,7 +60,9 @@ struct AssetTrack {
 
 class Asset {
 public:
-    // The asset of a file; throws MediaError when the file cannot be opened or its tracks read.
+    // The asset of a file; throws MediaError when the file cannot be opened or its tracks read, PictureTooLarge when
+    // a video track's picture is larger than Platform::FrameSizeLimit takes (whatever its header claims: nothing of
+    // that size is made to find it out).
     static std::shared_ptr<const Asset> open(const std::filesystem::path& path);
 
     const std::filesystem::path& path() const { return path_; }

@@ -59,8 +59,9 @@ public:
     // scaled down to it, in the pass that converts it. The picture of `yuvTrackID` comes in `yuv` at its drawn size
     // (larger than stored too) where its source is BT.709 YUV 4:2:0 and that size even; with `form`
     // decodedWherePossible, in `decoded` instead, as stored, where its source is 8-bit YUV 4:2:0. Throws only
-    // std::bad_alloc, and DecodingStopped when a stop is requested through `stop` before the decoders got there (see
-    // VideoTrackDecoder::frameAt).
+    // std::bad_alloc, PictureTooLarge when a source's picture is larger than Platform::FrameSizeLimit takes (whatever
+    // its header claimed), and DecodingStopped when a stop is requested through `stop` before the decoders got there
+    // (see VideoTrackDecoder::frameAt).
     std::vector<Frame> framesAt(MediaTime time, const DrawnSizes& drawnSizes = {}, int yuvTrackID = 0,
                                 VideoTrackDecoder::Pictures form = VideoTrackDecoder::Pictures::yuvWherePossible,
                                 const std::stop_token& stop = {});

@@ -3,6 +3,7 @@
 #include "Platform/foundation/PlatformLog.h"
 #include "Platform/media/libav/InputFormatContext.h"
 #include "Platform/media/libav/Libav.h"
+#include "Platform/media/pictures/FrameSizeLimit.h"
 
 #include <algorithm>
 #include <cmath>
@@ -92,7 +93,7 @@ struct AudioTrackDecoder::Impl {
 
     void open() {
         input = std::make_unique<InputFormatContext>(InputFormatContext::open(path));
-        input->readStreamInfo();
+        input->readStreamInfo(FrameSizeLimit::decoderPixels);
         streamIndex = audioStreamIndex(*input->get(), audioTrackIndex);
         if (streamIndex < 0) throw MediaError("find audio track " + std::to_string(audioTrackIndex), path.string());
         for (unsigned i = 0; i < (*input)->nb_streams; ++i)

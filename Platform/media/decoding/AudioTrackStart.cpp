@@ -3,13 +3,14 @@
 #include "Platform/foundation/PlatformLog.h"
 #include "Platform/media/libav/InputFormatContext.h"
 #include "Platform/media/libav/Libav.h"
+#include "Platform/media/pictures/FrameSizeLimit.h"
 
 namespace Platform {
 
 std::optional<double> audioTrackStartSeconds(const std::filesystem::path& file, int audioTrackIndex) {
     try {
         auto input = InputFormatContext::open(file);
-        input.readStreamInfo();
+        input.readStreamInfo(FrameSizeLimit::decoderPixels);
         int seen = 0;
         for (unsigned i = 0; i < input->nb_streams; ++i) {
             const AVStream* stream = input->streams[i];

@@ -1,6 +1,7 @@
 #include "Platform/media/decoding/MediaFrameGrabber.h"
 
 #include "Platform/foundation/PlatformLog.h"
+#include "Platform/media/decoding/DecoderPictureLimit.h"
 #include "Platform/media/libav/DisplayMatrix.h"
 #include "Platform/media/libav/InputFormatContext.h"
 #include "Platform/media/libav/LibavOwners.h"
@@ -14,6 +15,7 @@ extern "C" {
 #include <QTransform>
 
 #include <cmath>
+#include <memory>
 #include <stdexcept>
 
 namespace Platform {
@@ -37,16 +39,27 @@ const AVStream& firstVideoStream(const AVFormatContext& context) {
     throw NoPicture("no video track");
 }
 
-CodecContextPtr openDecoder(const AVStream& stream) {
+// A decoder under the picture limit; the limit, declared first, outlives the context it watches.
+struct LimitedDecoder {
+    std::unique_ptr<DecoderPictureLimit> limit;
+    CodecContextPtr context;
+};
+
+LimitedDecoder openDecoder(const AVStream& stream, const std::filesystem::path& movie) {
     const AVCodec* codec = avcodec_find_decoder(stream.codecpar->codec_id);
     if (!codec) throw NoPicture("no decoder");
+    LimitedDecoder decoder;
     CodecContextPtr context(avcodec_alloc_context3(codec));
     if (!context) throw std::bad_alloc();
-    context->pkt_timebase = stream.time_base;
-    if (avcodec_parameters_to_context(context.get(), stream.codecpar) < 0 ||
-        avcodec_open2(context.get(), codec, nullptr) < 0)
+    decoder.limit = std::make_unique<DecoderPictureLimit>(*context);
+    decoder.context = std::move(context);
+    decoder.context->pkt_timebase = stream.time_base;
+    if (avcodec_parameters_to_context(decoder.context.get(), stream.codecpar) < 0 ||
+        avcodec_open2(decoder.context.get(), codec, nullptr) < 0) {
+        decoder.limit->check(movie);
         throw NoPicture("the decoder does not open");
-    return context;
+    }
+    return decoder;
 }
 
 // Keeps the decoded frame closest to the requested time inside the window; frames arrive in presentation order.
@@ -82,24 +95,29 @@ private:
     bool done_ = false;
 };
 
-void drain(AVCodecContext& decoder, AVFrame& frame, FramePicker& picker) {
-    while (!picker.done() && avcodec_receive_frame(&decoder, &frame) >= 0) {
+// A picture past the limit ends the attempt as soon as the decoder meets it, before anything converts it.
+void drain(const LimitedDecoder& decoder, AVFrame& frame, FramePicker& picker, const std::filesystem::path& movie) {
+    while (!picker.done() && avcodec_receive_frame(decoder.context.get(), &frame) >= 0) {
+        decoder.limit->check(frame, movie);
         picker.offer(frame);
         av_frame_unref(&frame);
     }
+    decoder.limit->check(movie);
 }
 
-void decodeWindow(AVFormatContext& input, const AVStream& stream, AVCodecContext& decoder, FramePicker& picker) {
+void decodeWindow(AVFormatContext& input, const AVStream& stream, const LimitedDecoder& decoder, FramePicker& picker,
+                  const std::filesystem::path& movie) {
     PacketPtr packet = allocatePacket();
     FramePtr frame = allocateFrame();
     while (!picker.done() && av_read_frame(&input, packet.get()) >= 0) {
-        if (packet->stream_index == stream.index && avcodec_send_packet(&decoder, packet.get()) >= 0)
-            drain(decoder, *frame, picker);
+        if (packet->stream_index == stream.index && avcodec_send_packet(decoder.context.get(), packet.get()) >= 0)
+            drain(decoder, *frame, picker, movie);
+        decoder.limit->check(movie);
         av_packet_unref(packet.get());
     }
     if (picker.done()) return;
-    avcodec_send_packet(&decoder, nullptr);
-    drain(decoder, *frame, picker);
+    avcodec_send_packet(decoder.context.get(), nullptr);
+    drain(decoder, *frame, picker, movie);
 }
 
 // Starts near the window: the key frame at or before its start. A movie that cannot seek (a fragmented movie
@@ -134,10 +152,10 @@ QImage grab(const std::filesystem::path& movie, FrameRequest request) {
     const AVStream& stream = firstVideoStream(*input.get());
     for (unsigned i = 0; i < input->nb_streams; ++i)
         if (int(i) != stream.index) input->streams[i]->discard = AVDISCARD_ALL;
-    CodecContextPtr decoder = openDecoder(stream);
+    LimitedDecoder decoder = openDecoder(stream, movie);
     seekToWindow(*input.get(), stream, request);
     FramePicker picker(request, stream.time_base);
-    decodeWindow(*input.get(), stream, *decoder, picker);
+    decodeWindow(*input.get(), stream, decoder, picker, movie);
     if (!picker.best()) throw NoPicture("no frame in the window");
     UprightTurn turn = uprightTurn(stream);
     return toImage(*picker.best()).transformed(QTransform(turn.m11, turn.m12, turn.m21, turn.m22, 0, 0));

@@ -20,7 +20,9 @@ struct FrameRequest {
 
 // The frame of the movie's first video track whose presentation time lies in the request's window and is
 // closest to its time, as 32-bit RGB turned upright by the track's display matrix. nullopt when the movie
-// cannot be read or decoded or no frame lies in the window.
+// cannot be read or decoded or no frame lies in the window, and when its picture is larger than
+// Platform::FrameSizeLimit takes, which is decoded under DecoderPictureLimit and never made (the warning logged
+// says how large it is).
 std::optional<QImage> uprightVideoFrame(const std::filesystem::path& movie, FrameRequest request);
 
 } // namespace Platform

@@ -1,5 +1,6 @@
 #include "Platform/media/decoding/MediaProbe.h"
 
+#include "Platform/media/decoding/DecoderPictureLimit.h"
 #include "Platform/media/libav/DisplayMatrix.h"
 #include "Platform/media/libav/InputFormatContext.h"
 #include "Platform/media/libav/LibavOwners.h"
@@ -11,9 +12,12 @@ extern "C" {
 #include <libavformat/avformat.h>
 }
 
+#include <QSize>
+
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <optional>
 
 namespace Platform {
 namespace {
@@ -58,13 +62,16 @@ void extend(MediaTrackInfo& track, const AVPacket& packet, const AVStream& strea
     track.lastEnd = track.lastEnd ? std::max(*track.lastEnd, end) : end;
 }
 
-// What the codec's own headers say of a video track's picture, read by the codec's parser from the track's first
-// packets: a decoder makes pictures of that size whatever the container's header claims, and a parser decodes no
-// frame. It reads until the parser tells a size or has taken a key frame, whose headers a decoder starts from; a
-// codec whose parser tells no size (VP9, Motion JPEG) leaves the container's word standing.
+// What the codec's own headers say of a video track's picture, from the track's first packets: a decoder makes
+// pictures of that size whatever the container's header claims. The codec's parser reads it where it tells a size
+// (H.264, HEVC, AV1, MPEG-1, 2 and 4) and decodes nothing; elsewhere (VP9, Motion JPEG, a PNG cover) the codec's
+// decoder reads it, stopping where it would make the picture (see DecoderPictureLimit), so that no picture is made
+// however large it is. It reads until it knows the size or has taken a key frame, whose headers a decoder starts
+// from.
 class CodecPicture {
 public:
-    explicit CodecPicture(const AVStream& stream) : parser_(av_parser_init(stream.codecpar->codec_id)) {
+    explicit CodecPicture(const AVStream& stream)
+        : parameters_(*stream.codecpar), parser_(av_parser_init(stream.codecpar->codec_id)) {
         context_.reset(avcodec_alloc_context3(nullptr));
         if (!parser_ || !context_ || avcodec_parameters_to_context(context_.get(), stream.codecpar) < 0) {
             parser_.reset();
@@ -75,30 +82,76 @@ public:
         parser_->flags |= PARSER_FLAG_COMPLETE_FRAMES;
     }
 
-    bool reading() const { return parser_ && !read_; }
+    bool reading() const { return !read_; }
 
     void read(const AVPacket& packet) {
-        uint8_t* frame = nullptr;
-        int frameSize = 0;
-        av_parser_parse2(parser_.get(), context_.get(), &frame, &frameSize, packet.data, packet.size, packet.pts,
-                         packet.dts, packet.pos);
+        if (parser_) {
+            uint8_t* frame = nullptr;
+            int frameSize = 0;
+            av_parser_parse2(parser_.get(), context_.get(), &frame, &frameSize, packet.data, packet.size, packet.pts,
+                             packet.dts, packet.pos);
+        }
+        if (parsedWidth() <= 0 && decoder()) decode(packet);
         read_ = width() > 0 || (packet.flags & AV_PKT_FLAG_KEY);
     }
 
-    int width() const { return !parser_ ? 0 : parser_->width > 0 ? parser_->width : context_->width; }
-    int height() const { return !parser_ ? 0 : parser_->height > 0 ? parser_->height : context_->height; }
+    int width() const { return parsedWidth() > 0 ? parsedWidth() : decoded().width(); }
+    int height() const { return parsedWidth() > 0 ? parsedHeight() : decoded().height(); }
 
 private:
+    int parsedWidth() const { return !parser_ ? 0 : parser_->width > 0 ? parser_->width : context_->width; }
+    int parsedHeight() const { return !parser_ ? 0 : parser_->height > 0 ? parser_->height : context_->height; }
+    QSize decoded() const {
+        std::optional<QSize> unmade = limit_ ? limit_->unmade() : std::nullopt;
+        return unmade ? *unmade : made_;
+    }
+
+    // Opened the first time the parser leaves the size untold: on one thread, so that it stops inside the call that
+    // reaches the picture, and told nothing of the picture's size but what the codec's own headers say.
+    AVCodecContext* decoder() {
+        if (decoderTried_) return decoder_.get();
+        decoderTried_ = true;
+        const AVCodec* codec = avcodec_find_decoder(parameters_.codec_id);
+        CodecContextPtr decoder(codec ? avcodec_alloc_context3(codec) : nullptr);
+        if (!decoder || avcodec_parameters_to_context(decoder.get(), &parameters_) < 0) return nullptr;
+        limit_ = std::make_unique<DecoderPictureLimit>(*decoder, DecoderPictureLimit::Pictures::refused);
+        decoder->width = decoder->height = decoder->coded_width = decoder->coded_height = 0;
+        decoder->thread_count = 1;
+        if (avcodec_open2(decoder.get(), codec, nullptr) >= 0) decoder_ = std::move(decoder);
+        return decoder_.get();
+    }
+
+    void decode(const AVPacket& packet) {
+        if (avcodec_send_packet(decoder_.get(), &packet) < 0) return;
+        // A decoder that makes its pictures in memory of its own (from the packet itself) tells the size by them.
+        FramePtr frame = allocateFrame();
+        while (avcodec_receive_frame(decoder_.get(), frame.get()) >= 0) {
+            if (made_.isEmpty()) made_ = QSize(frame->width, frame->height);
+            av_frame_unref(frame.get());
+        }
+    }
+
+    const AVCodecParameters& parameters_;
     ParserPtr parser_;
     CodecContextPtr context_;
+    bool decoderTried_ = false;
+    // Declared before the decoder it watches, so that it outlives it.
+    std::unique_ptr<DecoderPictureLimit> limit_;
+    CodecContextPtr decoder_;
+    QSize made_;
     bool read_ = false;
 };
 
-// The container's size, or the codec's where it describes a picture of more pixels: the larger is what a reader may
-// be made to decode.
+// The container's size, or the codec's where it describes a picture of more pixels, or one past the limit where the
+// container's is not: the larger is what a reader may be made to decode, and a side too long is refused however few
+// pixels it has.
 void takeLarger(MediaTrackInfo& track, const CodecPicture& codec) {
     if (codec.width() <= 0 || codec.height() <= 0) return;
-    if (std::int64_t(codec.width()) * codec.height() <= std::int64_t(track.storedWidth) * track.storedHeight) return;
+    const bool morePixels =
+        std::int64_t(codec.width()) * codec.height() > std::int64_t(track.storedWidth) * track.storedHeight;
+    const bool refusedOnlyThere = !FrameSizeLimit::admits(codec.width(), codec.height()) &&
+                                  FrameSizeLimit::admits(track.storedWidth, track.storedHeight);
+    if (!morePixels && !refusedOnlyThere) return;
     track.storedWidth = codec.width();
     track.storedHeight = codec.height();
 }

@@ -5,7 +5,7 @@
 //
 // Lengths are measured from the packets rather than taken from the header, because a fragmented movie cut off by
 // a crash or a full disk can declare more than reached the disk: only packets whose data is whole in the file
-// count, from the start of the earliest to the end of the latest. No frame is decoded: a picture's size comes from
+// count, from the start of the earliest to the end of the latest. No picture is made: a picture's size comes from
 // the container's header and the codec's own, so a picture too large to hold is found without making one.
 
 #include <filesystem>
@@ -23,9 +23,10 @@ struct MediaTrackInfo {
 
     Kind kind = Kind::other;
     int streamIndex = 0;
-    // Video: the picture as stored, before the display matrix turns it: the container's size, or the one the codec's
-    // own headers give where that has more pixels (a decoder makes the codec's, whatever the container claims). Only
-    // a codec whose parser tells its size (H.264, HEVC, AV1, MPEG-1, 2 and 4) is asked.
+    // Video (a cover too): the picture as stored, before the display matrix turns it: the container's size, or the
+    // one the codec's own headers give where that has more pixels or a side too long (a decoder makes the codec's,
+    // whatever the container claims). The codec's parser reads those headers where it tells the size (H.264, HEVC, AV1,
+    // MPEG-1, 2 and 4), its decoder elsewhere (VP9, Motion JPEG, PNG), stopped where it would make the picture.
     int storedWidth = 0;
     int storedHeight = 0;
     // Video: the clockwise turn (0, 90, 180 or 270 degrees) that shows the stored picture upright, and whether

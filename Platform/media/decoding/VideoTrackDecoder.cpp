@@ -1,6 +1,7 @@
 #include "Platform/media/decoding/VideoTrackDecoder.h"
 
 #include "Platform/foundation/PlatformLog.h"
+#include "Platform/media/decoding/DecoderPictureLimit.h"
 #include "Platform/media/decoding/DecodingStopped.h"
 #include "Platform/media/libav/InputFormatContext.h"
 #include "Platform/media/libav/Libav.h"
@@ -68,6 +69,8 @@ struct VideoTrackDecoder::Impl {
     std::unique_ptr<InputFormatContext> input;
     int streamIndex;
     double timeBase;
+    // Declared before the decoder it watches, so that it outlives it.
+    std::unique_ptr<DecoderPictureLimit> limit;
     CodecContextPtr decoder;
     ScalerPtr scaler;
     int scalerWidth = 0, scalerHeight = 0, scalerFormat = -1, scalerTargetFormat = -1;
@@ -114,11 +117,18 @@ struct VideoTrackDecoder::Impl {
         const AVCodec* codec = avcodec_find_decoder(s.codecpar->codec_id);
         if (!codec) throw MediaError("find a video decoder", path.string());
         decoder.reset(libav::checkAllocated(avcodec_alloc_context3(codec), "open the video decoder"));
+        limit = std::make_unique<DecoderPictureLimit>(*decoder);
         libav::checkCall("open the video decoder",
                          [&] { return avcodec_parameters_to_context(decoder.get(), s.codecpar); });
         decoder->pkt_timebase = s.time_base;
         decoder->thread_count = decodingThreads(*s.codecpar);
-        libav::checkCall("open the video decoder", [&] { return avcodec_open2(decoder.get(), codec, nullptr); });
+        try {
+            libav::checkCall("open the video decoder", [&] { return avcodec_open2(decoder.get(), codec, nullptr); });
+        } catch (const MediaError&) {
+            // A header that states a picture past the limit is refused as the picture itself would be.
+            limit->check(path);
+            throw;
+        }
     }
 
     double timeOf(const AVFrame& frame) const {
@@ -126,18 +136,20 @@ struct VideoTrackDecoder::Impl {
         return stamp == AV_NOPTS_VALUE ? currentTime : double(stamp) * timeBase;
     }
 
-    // The next decoded frame in presentation order; null at the end of the track.
+    // The next decoded frame in presentation order; null at the end of the track. Throws PictureTooLarge, without
+    // converting anything, as soon as the decoder meets a picture past the limit: decoding it on would only show it.
     FramePtr nextFrame() {
         FramePtr frame = allocateFrame();
         while (!ended) {
+            limit->check(path);
             int status = avcodec_receive_frame(decoder.get(), frame.get());
-            if (status >= 0) return frame;
+            if (status >= 0) return shown(std::move(frame));
             if (status == AVERROR_EOF) break;
             if (status != AVERROR(EAGAIN)) break; // the decoder cannot go on
             if (av_read_frame(input->get(), packet.get()) < 0) {
                 avcodec_send_packet(decoder.get(), nullptr);
                 ended = true;
-                if (avcodec_receive_frame(decoder.get(), frame.get()) >= 0) return frame;
+                if (avcodec_receive_frame(decoder.get(), frame.get()) >= 0) return shown(std::move(frame));
                 break;
             }
             if (packet->stream_index == streamIndex) {
@@ -156,8 +168,15 @@ struct VideoTrackDecoder::Impl {
             av_packet_unref(packet.get());
         }
         // Frames still held by a drained decoder.
-        if (ended && avcodec_receive_frame(decoder.get(), frame.get()) >= 0) return frame;
+        if (ended && avcodec_receive_frame(decoder.get(), frame.get()) >= 0) return shown(std::move(frame));
+        limit->check(path);
         return nullptr;
+    }
+
+    // A decoded frame, once the limit takes it.
+    FramePtr shown(FramePtr frame) const {
+        limit->check(*frame, path);
+        return frame;
     }
 
     void seek(double seconds) {

@@ -37,8 +37,9 @@ public:
     // the way where that spares decoding at least half a second of frames.
     enum class Reach { decodingThrough, seekingToKeyFrames };
 
-    // Throws MediaError when the file or its decoder cannot be opened. With the track's nominal frame rate, a frame
-    // up to a quarter of a nominal frame late counts as showing at the time asked for.
+    // Throws MediaError when the file or its decoder cannot be opened, PictureTooLarge when the track's header states
+    // a picture larger than Platform::FrameSizeLimit takes. With the track's nominal frame rate, a frame up to a
+    // quarter of a nominal frame late counts as showing at the time asked for.
     VideoTrackDecoder(const std::filesystem::path& file, int streamIndex, double nominalFrameRate = 0,
                       Pictures pictures = Pictures::bgra, Reach reach = Reach::decodingThrough);
     ~VideoTrackDecoder();
@@ -54,6 +55,9 @@ public:
     //
     // A stop requested through `stop` ends the walk to the frame at its next frame: frameAt throws DecodingStopped,
     // and the decoder stays where it got to, the start of the walk to the next time asked for.
+    //
+    // Every picture is decoded under DecoderPictureLimit: one larger than Platform::FrameSizeLimit takes, whatever the
+    // headers claimed, makes frameAt throw PictureTooLarge before anything of its size is made or converted.
     std::optional<Picture> frameAt(double seconds, QSize drawnSize = {}, Pictures form = Pictures::bgra,
                                    const std::stop_token& stop = {});
 

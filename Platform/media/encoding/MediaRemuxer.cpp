@@ -3,6 +3,7 @@
 #include "Platform/media/libav/InputFormatContext.h"
 #include "Platform/media/libav/Libav.h"
 #include "Platform/media/libav/OutputFormatContext.h"
+#include "Platform/media/pictures/FrameSizeLimit.h"
 
 #include <algorithm>
 #include <vector>
@@ -38,7 +39,7 @@ void remuxMovie(const std::filesystem::path& source, const std::filesystem::path
     libav::installLogHandler();
     // Through the one opener of media files: it refuses what is not a regular file and reaches nothing but files.
     InputFormatContext input = InputFormatContext::open(source);
-    input.readStreamInfo();
+    input.readStreamInfo(FrameSizeLimit::decoderPixels);
     const char* formatName = container == MediaMuxer::Container::quickTimeMovie ? "mov" : "mp4";
     libav::OutputFormatContext output(formatName, destination, "create the movie");
 

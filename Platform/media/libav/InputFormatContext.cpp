@@ -9,6 +9,8 @@ extern "C" {
 #include <libavutil/dict.h>
 }
 
+#include <vector>
+
 namespace Platform {
 
 namespace {
@@ -73,8 +75,12 @@ InputFormatContext::~InputFormatContext() {
     if (context_) avformat_close_input(&context_);
 }
 
-void InputFormatContext::readStreamInfo() {
-    int status = avformat_find_stream_info(context_, nullptr);
+void InputFormatContext::readStreamInfo(long long largestPicturePixels) {
+    // The library takes one set of options for each stream's decoder, and leaves in each what its decoder did not use.
+    std::vector<AVDictionary*> options(context_->nb_streams, nullptr);
+    for (AVDictionary*& streamOptions : options) av_dict_set_int(&streamOptions, "max_pixels", largestPicturePixels, 0);
+    int status = avformat_find_stream_info(context_, options.data());
+    for (AVDictionary*& streamOptions : options) av_dict_free(&streamOptions);
     if (status < 0) throw MediaError("could not read the streams of", path_, status);
 }
 

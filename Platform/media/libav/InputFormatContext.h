@@ -28,9 +28,11 @@ public:
     InputFormatContext& operator=(const InputFormatContext&) = delete;
     ~InputFormatContext();
 
-    // Reads the first packets to fill in what the header leaves out (codec parameters, frame rates). Throws
-    // MediaError.
-    void readStreamInfo();
+    // Reads the first packets to fill in what the header leaves out (codec parameters, frame rates), decoding a
+    // picture where the header leaves its size or form out (a cover, a Motion JPEG or VP9 track). The library refuses
+    // to make a picture of more than `largestPicturePixels` there: the stream it belongs to is then left without a
+    // size. Throws MediaError.
+    void readStreamInfo(long long largestPicturePixels);
 
     const std::filesystem::path& path() const { return path_; }
     AVFormatContext* get() const { return context_; }

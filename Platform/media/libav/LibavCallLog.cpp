@@ -1,6 +1,7 @@
 #include "Platform/media/libav/LibavCallLog.h"
 
 #include "Platform/foundation/PlatformLog.h"
+#include "Platform/media/libav/RefusedPicture.h"
 
 extern "C" {
 #include <libavutil/error.h>
@@ -47,6 +48,7 @@ void emitLine(int level, const std::string& line) {
 }
 
 void logHandler(void* context, int level, const char* format, va_list arguments) {
+    if (level <= AV_LOG_ERROR) RefusedPicture::notice(context, format, arguments);
     if (level > AV_LOG_ERROR && !categoryWants(level)) return;
     char piece[1024];
     av_log_format_line2(context, level, format, arguments, piece, sizeof piece, &printPrefix);

@@ -6,7 +6,7 @@
 // left over from an earlier call that logged without failing (a decoder concealing a damaged picture, say).
 //
 // Every line the libraries log also goes to the "pallimor.ffmpeg" category (off unless turned on), each at the
-// level the library gave it.
+// level the library gave it, and a decoder's refusal of a picture for its size reaches the decoder's RefusedPicture.
 //
 // A CallLog belongs to the thread that made it. Scopes nest: the innermost collects. Lines the libraries log on
 // their own worker threads reach the category but no CallLog.

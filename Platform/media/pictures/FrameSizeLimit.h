@@ -12,6 +12,14 @@ inline constexpr long long largestMacroblocks = 139'264;
 inline constexpr int macroblockSide = 16;
 inline constexpr long long largestPixels = largestMacroblocks * macroblockSide * macroblockSide;
 
+// The most pixels a decoder of ours makes a picture of (its context's `max_pixels`): every picture the bounds above
+// take, as the library counts them, at the stride of its rows, up to 63 pixels wider than the picture. The library
+// refuses a larger picture before it makes anything of its size; a smaller one that the bounds above still refuse (a
+// side past 16384, a column of macroblocks too many) costs no more than the largest picture taken, and is refused
+// once decoded (see Platform::DecoderPictureLimit).
+inline constexpr int strideAlignment = 64;
+inline constexpr long long decoderPixels = largestPixels + (strideAlignment - 1LL) * largestSide;
+
 // Whether a picture of this size is within both bounds. A size not known yet (a side of 0 or less) is not refused
 // here.
 constexpr bool admits(int width, int height) {

@@ -88,6 +88,11 @@ EditorViewModel::make(Opening opening, LoadPhase phase, std::optional<MicAudioSt
     auto opening_ = Editor::openEditor(request, phase, store, std::move(edit));
     std::optional<Editor::EditorOpening> opened = co_await std::move(opening_);
     if (!opened || !opened->playback) {
+        if (opened && opened->recordingFailure)
+            co_return failed(Failure{"This recording couldn't be opened",
+                                     *opened->recordingFailure + " Your original is untouched.",
+                                     opening.screenVideo.string()},
+                             micStatus, opening.sourceName);
         // A project whose recording opened but whose edit cannot be played says what failed: the recording is fine.
         if (opened && opened->playbackFailure)
             co_return failed(Failure{"This project couldn't be opened",
