@@ -112,8 +112,11 @@ void TakeOutcomes::openEditor(const Editor::RecordingHandoffFields& recording, c
     request.projectId = projectId;
     const std::string name = std::filesystem::path(recording.screenVideoPath).stem().string();
     request.windowTitle = "Pallimor \u2014 " + name;
-    request.initialCursorVisible = preferences_.showCursor();
-    request.initialHighlightClicks = preferences_.highlightClicks();
+    // As they are now, as a take's start reads its settings: the Settings window switches them through a store of its
+    // own, and a switch turned there since the application started is the one the person expects to see.
+    const Preferences now(preferences_.defaults());
+    request.initialCursorVisible = now.showCursor();
+    request.initialHighlightClicks = now.highlightClicks();
     const uint64_t window = ++editorSerial_;
     openEditors_.insert(window);
     QPointer<TakeOutcomes> self(this);

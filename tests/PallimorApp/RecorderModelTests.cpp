@@ -1,6 +1,7 @@
 #include "tests/PallimorApp/RecorderBench.h"
 
 #include "Platform/portal/ScreenAccess.h"
+#include "app/Common/Preferences.h"
 #include "app/Recorder/WaylandNotice.h"
 #include "app/System/GlobalShortcuts.h"
 #include "app/Updates/Updater.h"
@@ -204,6 +205,27 @@ TEST(RecorderModelEditor, EachWindowIsKeptUntilItCloses) {
     bench.surfaces().closers[1]();
     EXPECT_EQ(bench.model().outcomes().openEditorCount(), 0u);
     EXPECT_EQ(libraryShown, 2);
+}
+
+// The cursor's settings, switched in Settings (its own store over the same file) after the application started, are
+// the ones the next take's editor opens with: the switch is not a promise kept only after a restart.
+TEST(RecorderModelEditor, TheEditorOpensWithTheCursorSettingsAsTheyAreNow) {
+    FakeBench bench;
+    App::Preferences settingsWindow(
+        std::make_shared<QSettings>(bench.bench.settings->fileName(), QSettings::IniFormat));
+    const struct {
+        bool showCursor;
+        bool highlightClicks;
+    } rows[] = {{true, true}, {false, true}, {true, false}};
+    Editor::RecordingHandoffFields recording{"/videos/Recording A.mp4", {}, {}, {}, "Recording A"};
+    for (const auto& row : rows) {
+        settingsWindow.setShowCursor(row.showCursor);
+        settingsWindow.setHighlightClicks(row.highlightClicks);
+        bench.model().outcomes().openEditor(recording, "A");
+        ASSERT_FALSE(bench.surfaces().editors.empty());
+        EXPECT_EQ(bench.surfaces().editors.back().initialCursorVisible, row.showCursor);
+        EXPECT_EQ(bench.surfaces().editors.back().initialHighlightClicks, row.highlightClicks);
+    }
 }
 
 // A real small filesystem, not a faked number: the start is refused below the floor.
