@@ -70,6 +70,8 @@ MenuBarController::MenuBarController(WindowFactories factories, QObject* parent)
     wireRecorder();
     connect(model_.get(), &RecorderControl::recordingChanged, this, &MenuBarController::showRecordingState);
     registerShortcut();
+    // Shown last: a person who sees the icon may press the record keys at once, and they must already be ours.
+    if (statusItem_ != nullptr) statusItem_->show();
 }
 
 MenuBarController::~MenuBarController() {
@@ -97,7 +99,6 @@ void MenuBarController::makeStatusItem() {
     // A take notes the icon's activation as it comes, before the popover or the menu it opens takes its time to show.
     OwnSurfaceRegistry::addTrayIcon(statusItem_);
     connect(statusItem_, &QSystemTrayIcon::activated, this, &MenuBarController::statusItemClicked);
-    statusItem_->show();
 }
 
 void MenuBarController::showRecordingState(bool recording) {
