@@ -107,7 +107,7 @@ TEST_F(StatusNotifierTrayEnv, AClickOnTheTrayIconIsNoClickOfTheTake) {
     xdotool({"key", "ctrl+shift+r"});
     std::optional<fs::path> marker;
     ASSERT_TRUE(waitUntil([&] { return bool(marker = takeMarker(temp / "home" / "Videos" / "Pallimor")); }))
-        << "the record shortcut started a take";
+        << "the record shortcut started a take: " << application.readAllStandardError().toStdString();
     ASSERT_TRUE(recording()) << "the take's panel showed";
 
     struct Case {
