@@ -2,6 +2,7 @@
 
 #include "PallimorCloud/Service/PallimorConfig.h"
 #include "app/Common/Appearance.h"
+#include "app/Common/CloseKeys.h"
 #include "app/Common/Preferences.h"
 #include "app/Common/RecordingsLocation.h"
 #include "app/Common/UserDefaults.h"
@@ -64,10 +65,8 @@ ProjectLibraryWindowController::ProjectLibraryWindowController(std::unique_ptr<P
             [this](ColorScheme scheme) { view_->setScheme(scheme); });
     // Ctrl+W closes the library as it closes the editor and Settings, from whichever control has the focus; a title
     // being renamed loses the focus as the window goes and keeps what was typed.
-    QList<QKeySequence> closeKeys = QKeySequence::keyBindings(QKeySequence::Close);
-    if (!closeKeys.contains(QKeySequence(Qt::CTRL | Qt::Key_W))) closeKeys.append(QKeySequence(Qt::CTRL | Qt::Key_W));
     auto* closeShortcut = new QShortcut(frame_.get());
-    closeShortcut->setKeys(closeKeys);
+    closeShortcut->setKeys(CloseKeys::sequences());
     connect(closeShortcut, &QShortcut::activated, frame_.get(), &QWidget::close);
     frame_->onActivate = [this] { model_->refresh(); };
     frame_->onClose = [this] {

@@ -13,6 +13,7 @@
 #include "Platform/x11/X11Displays.h"
 #include "app/Common/AppLog.h"
 #include "app/Common/Appearance.h"
+#include "app/Common/CloseKeys.h"
 #include "app/Common/Detached.h"
 #include "app/Common/PresentWindow.h"
 #include "app/Common/RevealFile.h"
@@ -207,8 +208,7 @@ bool SettingsWindowController::eventFilter(QObject* watched, QEvent* event) {
     // recorder keeps both while it records, the question over the content keeps Escape).
     if (watched == window_.get() && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
-        const bool closeKey =
-            key->matches(QKeySequence::Close) || (key->key() == Qt::Key_W && key->modifiers() == Qt::ControlModifier);
+        const bool closeKey = CloseKeys::matches(*key);
         const bool escape = key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier;
         if (closeKey || escape) {
             window_->close();

@@ -1,6 +1,7 @@
 #include "app/Editor/Sound/VoiceoverPanelController.h"
 
 #include "app/Common/ButtonKeys.h"
+#include "app/Common/CloseKeys.h"
 #include "app/Common/Detached.h"
 #include "app/Editor/Sound/EditorVoiceoverLink.h"
 #include "app/Editor/Sound/VoiceoverPanelView.h"
@@ -8,7 +9,6 @@
 
 #include <QCloseEvent>
 #include <QKeyEvent>
-#include <QKeySequence>
 #include <QVBoxLayout>
 
 namespace App {
@@ -27,8 +27,7 @@ protected:
     // Ctrl+W closes the panel as its close button does, keeping a take that is recording; Escape closes it only
     // between takes, so that a stray press never ends one.
     void keyPressEvent(QKeyEvent* event) override {
-        const bool closeKey = event->matches(QKeySequence::Close) ||
-                              (event->key() == Qt::Key_W && event->modifiers() == Qt::ControlModifier);
+        const bool closeKey = CloseKeys::matches(*event);
         const bool escape = event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier;
         if (closeKey || (escape && owner_.session().panelState().phase.kind == VoiceoverPhase::Kind::idle)) {
             event->accept();
