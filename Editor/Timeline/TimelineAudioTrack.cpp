@@ -245,7 +245,7 @@ std::optional<Row> setSpeed(const Row& row, const QUuid& id, double speed) {
 std::optional<Row> setVolume(const Row& row, const QUuid& id, double volume) {
     auto i = indexInRow(row, id);
     if (!i || std::isnan(volume)) return std::nullopt; // a NaN gain would silence the clip and poison the document
-    double held = std::clamp(volume, 0.0, loudestVolume);
+    double held = heldVolume(volume);
     if (std::abs(row[*i].volume - held) <= smallestVolumeChange) return std::nullopt;
     Row result = row;
     result[*i].volume = held;

@@ -147,8 +147,8 @@ void TimelineEditSnapshot::migrateLegacySettings(
         if (source.kind == TimelineSource::Kind::recording) recordingSourceIDs.insert(source.id);
 
     TimelineRecordingSound clipSound = recordingSound;
-    clipSound.micVolume = std::clamp(clipSound.micVolume, 0.0, loudestVolume);
-    clipSound.systemVolume = std::clamp(clipSound.systemVolume, 0.0, loudestVolume);
+    clipSound.micVolume = heldVolume(clipSound.micVolume);
+    clipSound.systemVolume = heldVolume(clipSound.systemVolume);
     std::optional<TimelineRecordingSound> soundForClips;
     if (!clipSound.isDefault()) soundForClips = clipSound;
 

@@ -143,7 +143,7 @@ std::map<QUuid, Repeat> repeats(const Row& clips) {
 
 std::optional<Row> setVolume(const Row& clips, const QUuid& sameSongAs, double volume) {
     if (std::isnan(volume)) return std::nullopt; // a NaN gain would silence the song and poison the document
-    double held = std::clamp(volume, 0.0, loudestVolume);
+    double held = heldVolume(volume);
     return changeSong(clips, sameSongAs, [&](TimelineAudioClip& clip) { clip.volume = held; });
 }
 

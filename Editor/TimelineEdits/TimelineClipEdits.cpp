@@ -1,6 +1,5 @@
 #include "Editor/TimelineEdits/TimelineClipEdits.h"
 
-#include "Editor/Foundation/Clamping.h"
 #include "Editor/Timeline/TimelineAudioTrack.h"
 #include "Editor/Timeline/TimelineClipList.h"
 #include "Editor/Timeline/TimelineVolume.h"
@@ -49,8 +48,8 @@ std::optional<std::vector<TimelineClip>> withSounds(const std::vector<TimelineCl
         auto found = sounds.find(clip.id);
         if (found == sounds.end()) continue;
         TimelineRecordingSound held = found->second;
-        held.micVolume = clampedToRange(held.micVolume, 0, loudestVolume);
-        held.systemVolume = clampedToRange(held.systemVolume, 0, loudestVolume);
+        held.micVolume = heldVolume(held.micVolume);
+        held.systemVolume = heldVolume(held.systemVolume);
         auto sound = held.isDefault() ? std::nullopt : std::optional(held);
         if (clip.sound == sound) continue;
         clip.sound = sound;

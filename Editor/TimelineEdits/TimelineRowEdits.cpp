@@ -1,6 +1,5 @@
 #include "Editor/TimelineEdits/TimelineRowEdits.h"
 
-#include "Editor/Foundation/Clamping.h"
 #include "Editor/Timeline/TimelineAudioTrack.h"
 #include "Editor/Timeline/TimelineMusic.h"
 #include "Editor/Timeline/TimelineVolume.h"
@@ -101,7 +100,7 @@ void setAudioClipCleanup(TimelineEditState& state, const QUuid& id, bool on) {
 void setAllVoiceClips(TimelineEditState& state, double volume, bool muted, bool cleanup) {
     Row row = state.snapshot.audioClips;
     for (auto& clip : row) {
-        clip.volume = clampedToRange(volume, 0, loudestVolume);
+        clip.volume = heldVolume(volume);
         clip.muted = muted;
         clip.voiceCleanup = cleanup ? std::optional(true) : std::nullopt;
     }
