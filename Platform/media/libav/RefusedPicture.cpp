@@ -1,5 +1,7 @@
 #include "Platform/media/libav/RefusedPicture.h"
 
+#include "Platform/media/libav/RowStride.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavutil/log.h>
@@ -17,9 +19,6 @@ namespace {
 // The library's own words when a picture passes a decoder's limit (libavutil's image size check); the two numbers
 // that follow them are the picture's width and height.
 constexpr char refusalLine[] = "Picture size %ux%u ";
-// The check made before a picture's memory is given measures its rows at their stride, which the library aligns to
-// at most this many pixels: a width named up to this much past the decoder's own is that width.
-constexpr int strideAlignment = 64;
 
 std::mutex registryLock;
 // Every RefusedPicture alive; a decoder's `opaque` names one only while it is here. Kept for the process, so that a
@@ -86,8 +85,10 @@ void RefusedPicture::notice(void* logContext, const char* format, va_list argume
     va_end(numbers);
     auto side = [](unsigned pixels) { return int(std::min<unsigned>(pixels, std::numeric_limits<int>::max())); };
     QSize size(side(width), side(height));
+    // The check measured the picture at the stride of its rows: a width named less than the stride's alignment past
+    // the decoder's own is that width.
     if (decoder->width > 0 && decoder->height == size.height() && size.width() > decoder->width &&
-        size.width() - decoder->width < strideAlignment)
+        size.width() - decoder->width < RowStride::largestAlignment)
         size.setWidth(decoder->width);
     keep(*decoder, size);
 }

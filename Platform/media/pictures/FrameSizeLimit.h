@@ -5,6 +5,8 @@
 // compositor's canvas stops at 16384 pixels a side. A larger picture costs gigabytes in each decoded copy the editor
 // and its export hold, and its export fails in the encoder after all that.
 
+#include "Platform/media/libav/RowStride.h"
+
 namespace Platform::FrameSizeLimit {
 
 inline constexpr int largestSide = 16384;
@@ -17,8 +19,7 @@ inline constexpr long long largestPixels = largestMacroblocks * macroblockSide *
 // refuses a larger picture before it makes anything of its size; a smaller one that the bounds above still refuse (a
 // side past 16384, a column of macroblocks too many) costs no more than the largest picture taken, and is refused
 // once decoded (see Platform::DecoderPictureLimit).
-inline constexpr int strideAlignment = 64;
-inline constexpr long long decoderPixels = largestPixels + (strideAlignment - 1LL) * largestSide;
+inline constexpr long long decoderPixels = largestPixels + (libav::RowStride::largestAlignment - 1LL) * largestSide;
 
 // Whether a picture of this size is within both bounds. A size not known yet (a side of 0 or less) is not refused
 // here.
