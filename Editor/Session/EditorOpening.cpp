@@ -21,7 +21,7 @@ struct LoadFailure {
     std::optional<std::string> reason;
 };
 
-std::optional<LoadFailure> loadFailure(const std::exception& error) {
+LoadFailure loadFailure(const std::exception& error) {
     if (const auto* oversize = dynamic_cast<const Platform::PictureTooLarge*>(&error))
         return LoadFailure{oversize->what()};
     return LoadFailure{};

@@ -105,14 +105,19 @@ void swapNames(const std::filesystem::path& replacement, const std::filesystem::
     throw FileError("replace", target, error);
 }
 
+// Every byte of `from` in `to`, on the disk before it returns.
+void copySynced(int from, int to, const std::filesystem::path& source, const std::filesystem::path& destination) {
+    copyBytes(from, to, source, destination);
+    if (::fsync(to) != 0) throw FileError("sync", destination, errno);
+}
+
 } // namespace
 
 void copyRegularFile(const std::filesystem::path& source, const std::filesystem::path& destination, LinkPolicy links) {
     UniqueFd from = openRegularFile(source, links);
     UniqueFd to = createExclusive(destination);
     try {
-        copyBytes(from.get(), to.get(), source, destination);
-        if (::fsync(to.get()) != 0) throw FileError("sync", destination, errno);
+        copySynced(from.get(), to.get(), source, destination);
         if (::close(to.release()) != 0) throw FileError("close", destination, errno);
     } catch (...) {
         ::unlink(destination.c_str());
@@ -123,8 +128,7 @@ void copyRegularFile(const std::filesystem::path& source, const std::filesystem:
 void copyRegularFile(const std::filesystem::path& source, int destination, const std::filesystem::path& destinationPath,
                      LinkPolicy links) {
     UniqueFd from = openRegularFile(source, links);
-    copyBytes(from.get(), destination, source, destinationPath);
-    if (::fsync(destination) != 0) throw FileError("sync", destinationPath, errno);
+    copySynced(from.get(), destination, source, destinationPath);
 }
 
 std::int64_t copiedBytes(const std::filesystem::path& source, LinkPolicy links) {
